@@ -1,0 +1,38 @@
+# Set-up, build, run and test. Missing Debian packages are installed when
+# running as root; otherwise the exact apt-get line is printed.
+PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: deps build run test bench clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "missing packages; run: sudo apt-get install -y$$missing" >&2; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build
+
+run: build
+	cd forms && ../build/quintaro
+
+test: deps
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUINTARO_SANITIZE=ON
+	cmake --build build-test
+	ctest --test-dir build-test --output-on-failure -j$(JOBS)
+
+bench: build
+	build/bench/numbers_bench
+
+clean:
+	rm -rf build build-test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace quintaro {
+
+// A number as a field shows it: 1 to 23 characters, held without allocation.
+class realtext {
+ public:
+  static constexpr std::size_t capacity = 23;
+  std::string_view view() const noexcept { return {chars_.data(), size_}; }
+  operator std::string_view() const noexcept { return view(); }
+
+ private:
+  friend realtext formatreal(double x) noexcept;
+  std::array<char, capacity + 1> chars_{};
+  std::size_t size_ = 0;
+};
+
+// Reads a number text (blanks, zeros, optional '-', digits with one optional
+// point, optional exponent, blanks). No result when the text is not a number.
+std::optional<double> parsereal(std::string_view text) noexcept;
+
+// The display text of a double: 11 significant digits of its exact value,
+// fixed style for small decimal exponents, exponent style otherwise.
+realtext formatreal(double x) noexcept;
+
+}  // namespace quintaro

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace quintaro {
+
+// One reading of the local date and time.
+struct clockreading {
+  int year = 2000;
+  int month = 1;  // 1-12
+  int day = 1;    // 1-31
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  int hundredths = 0;
+  friend bool operator==(const clockreading&, const clockreading&) = default;
+};
+
+// The local clock of the system.
+clockreading readsystemclock() noexcept;
+
+}  // namespace quintaro

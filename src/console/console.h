@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/clock.h"
+#include "console/screen.h"
+
+namespace quintaro {
+
+// Row and column inside the current window's inner area.
+struct windowpos {
+  int row = 0;
+  int col = 0;
+  friend bool operator==(const windowpos&, const windowpos&) = default;
+};
+
+struct datereading {
+  int year, month, day;
+};
+struct timereading {
+  int hours, minutes, seconds, hundredths;
+};
+
+// The console: the PC text screen with numbered windows, the keyboard byte
+// queue and the clock, over a backend. Errors throw runerror.
+class console {
+ public:
+  static constexpr int maxwindow = 127;
+
+  explicit console(backend& driver);
+
+  // Frames are single lines in `frameattr` (0: no frame); the inner area is
+  // cleared in `screenattr`, the window becomes current, its cursor goes to 0,0.
+  void openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr,
+                  std::string_view title, int row, int col, int height, int width);
+  void selectwindow(int number);
+  int currentwindow() const noexcept { return current_; }
+
+  void setcursor(int row, int col);
+  windowpos getcursor() const noexcept;
+
+  // Characters only: the first `length` characters of the text, then blanks.
+  void writefield(int row, int col, int length, std::string_view text);
+  // Attributes only.
+  void paintfield(int row, int col, int length, std::uint8_t attr);
+
+  // The next key byte, waiting for one. Ctrl-Z (26) has no result; Ctrl-P (16) is skipped.
+  std::optional<std::uint8_t> getkeybyte();
+  // Whether a key is waiting; takes none.
+  bool keywaiting();
+  // One bell; every waiting key is discarded.
+  void soundbell();
+
+  datereading currentdate();
+  timereading currenttime();
+  clockreading currentclock() { return driver_->now(); }
+
+  // Nothing is waiting: bring the screen to the display and rest until a key
+  // arrives or the clock may show something new.
+  void idle();
+
+  // Writes a text on the line below the cursor of the current window (the
+  // last line when the cursor is on it) and puts the cursor there.
+  void writenewline(std::string_view text);
+
+  const screen& display() const noexcept { return screen_; }
+  screenpos cursoronscreen() const noexcept;
+
+  // The inner area of a window in screen coordinates.
+  struct area {
+    int top, left, height, width;
+  };
+  std::optional<area> innerarea(int number) const noexcept;
+
+ private:
+  struct window {
+    std::uint8_t screenattr = 0x07;
+    area inner{};
+    windowpos cursor{};
+  };
+
+  const window& current() const;
+  window& current();
+  void checkspan(int row, int col, int length) const;
+
+  backend* driver_;
+  screen screen_;
+  std::array<std::optional<window>, maxwindow + 1> windows_{};
+  int current_ = 0;
+  std::deque<std::uint8_t> keys_;
+};
+
+}  // namespace quintaro

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace quintaro {
+
+// One cell of the PC text screen: a code page 437 character and an attribute
+// byte (bits 0-3 foreground, 4-6 background, 7 blink).
+struct cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  friend bool operator==(const cell&, const cell&) = default;
+};
+
+// The 25 by 80 text screen as the program sees it.
+class screen {
+ public:
+  static constexpr int rows = 25;
+  static constexpr int cols = 80;
+
+  cell& at(int row, int col) { return cells_[row * cols + col]; }
+  const cell& at(int row, int col) const { return cells_[row * cols + col]; }
+
+  // The characters of one row, for tests and notices.
+  std::string rowtext(int row) const;
+
+ private:
+  std::array<cell, rows * cols> cells_{};
+};
+
+// Where the cursor stands, in screen coordinates.
+struct screenpos {
+  int row = 0;
+  int col = 0;
+  friend bool operator==(const screenpos&, const screenpos&) = default;
+};
+
+}  // namespace quintaro

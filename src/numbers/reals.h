@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Real-number and integer services. The checked operations throw runerror
+// (numbers/runerror.h) with the number their rule names.
+namespace quintaro::real {
+
+double add(double a, double b);       // 1023 when infinite, NaN, or non-zero below 2^-1022
+double subtract(double a, double b);  // as add
+double multiply(double a, double b);  // as add
+double divide(double a, double b);    // 1014 in the same cases and for any zero divisor
+double fromint(int value) noexcept;   // exact
+bool equal(double a, double b) noexcept;  // -0 equals +0
+bool less(double a, double b) noexcept;
+double abs(double x) noexcept;
+int abs(int x) noexcept;
+double exp(double x) noexcept;  // overflow gives +infinity, underflow 0
+double ln(double x);            // 1021 for x <= 0 (also -0) or infinite
+double log10(double x);         // ln x * 0.4342944819032518, same errors
+double sin(double x) noexcept;  // radians
+double cos(double x) noexcept;
+double tan(double x) noexcept;
+double arctan(double x) noexcept;
+
+}  // namespace quintaro::real
+
+namespace quintaro {
+
+// Blanks (code 32), an optional '-', digits, blanks; magnitude at most 32767.
+std::optional<std::int16_t> parseint(std::string_view text) noexcept;
+// Decimal digits, '-' in front of a negative value, no blanks.
+std::string formatint(int value);
+
+}  // namespace quintaro

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quintaro {
+
+// `int`, `str` and `real`; `int` is a keyword and carries an underscore.
+enum class fieldtype : std::uint8_t { int_, str, real };
+
+using fieldname = std::string;
+
+// "off" or "on"; everything that tests for "off" takes any other symbol as "on".
+using statusmode = std::string_view;
+
+// The twelve record kinds of the form database, in their declared order.
+namespace rec {
+
+struct record;
+
+struct insmode {};
+struct actfield {
+  fieldname name;
+};
+struct screen {  // declared only
+  std::string name;
+  std::shared_ptr<const record> nested;
+};
+struct value {
+  fieldname name;
+  std::string text;
+};
+struct field {
+  fieldname name;
+  fieldtype type = fieldtype::str;
+  std::int16_t row = 0, col = 0, length = 0;
+};
+struct txtfield {
+  std::int16_t row = 0, col = 0, length = 0;
+  std::string text;
+};
+struct windowsize {
+  std::int16_t rows = 0, cols = 0;
+};
+struct notopline {};
+struct windowstart {  // declared only
+  std::int16_t row = 0, col = 0;
+};
+struct mycursord {  // declared only
+  std::int16_t row = 0, col = 0;
+};
+struct lineinpstate {  // declared only
+  std::string text;
+  std::int16_t col = 0;
+};
+struct lineinpflag {};  // declared only
+
+struct record {
+  std::variant<insmode, actfield, screen, value, field, txtfield, windowsize, notopline,
+               windowstart, mycursord, lineinpstate, lineinpflag>
+      kind;
+};
+
+}  // namespace rec
+
+// The in-memory record store of the form and of the engine's state. Each kind
+// is a sequence in stored order: file order first, later records appended.
+// Lookups take the first match; removals delete every match.
+class formdb {
+ public:
+  // Appends a record of any kind at the end of its kind's sequence.
+  void add(rec::record r);
+
+  void recordinsmode();
+  void recordactfield(fieldname name);
+  void recordvalue(fieldname name, std::string text);
+  void recordnotopline();
+
+  void removeactfields();
+  void removevalues(std::string_view name);
+  void removenotoplines();
+  // Removes one insmode record; whether one was present.
+  bool removeinsmode();
+
+  bool insmode() const noexcept { return !insmodes_.empty(); }
+  bool notopline() const noexcept { return !notoplines_.empty(); }
+
+  std::optional<std::string_view> activefield() const noexcept;
+  std::optional<std::string_view> textof(std::string_view name) const noexcept;
+
+  std::span<const rec::field> fields() const noexcept { return fields_; }
+  std::optional<rec::field> fieldof(std::string_view name) const;
+  std::optional<rec::field> fieldat(int row, int col) const;
+  std::span<const rec::txtfield> txtfields() const noexcept { return txtfields_; }
+  std::optional<rec::windowsize> windowsize() const noexcept;
+
+  // Removes every notopline, then records one when the mode is "off".
+  void setstatusmode(statusmode mode);
+
+  // Every record of the kinds the engine only keeps, in stored order.
+  std::span<const rec::value> values() const noexcept { return values_; }
+  std::span<const rec::screen> screens() const noexcept { return screens_; }
+  std::span<const rec::windowstart> windowstarts() const noexcept { return windowstarts_; }
+  std::span<const rec::mycursord> mycursords() const noexcept { return mycursords_; }
+  std::span<const rec::lineinpstate> lineinpstates() const noexcept { return lineinpstates_; }
+  std::size_t lineinpflags() const noexcept { return lineinpflags_.size(); }
+  std::size_t insmodes() const noexcept { return insmodes_.size(); }
+  std::size_t notoplines() const noexcept { return notoplines_.size(); }
+  std::span<const rec::actfield> actfields() const noexcept { return actfields_; }
+  std::span<const rec::windowsize> windowsizes() const noexcept { return windowsizes_; }
+
+ private:
+  std::vector<rec::insmode> insmodes_;
+  std::vector<rec::actfield> actfields_;
+  std::vector<rec::screen> screens_;
+  std::vector<rec::value> values_;
+  std::vector<rec::field> fields_;
+  std::vector<rec::txtfield> txtfields_;
+  std::vector<rec::windowsize> windowsizes_;
+  std::vector<rec::notopline> notoplines_;
+  std::vector<rec::windowstart> windowstarts_;
+  std::vector<rec::mycursord> mycursords_;
+  std::vector<rec::lineinpstate> lineinpstates_;
+  std::vector<rec::lineinpflag> lineinpflags_;
+};
+
+// Whether a field is output-only: the 19 result, memory and clock fields.
+// Case-sensitive.
+bool noinput(std::string_view name) noexcept;
+
+}  // namespace quintaro
