@@ -1,0 +1,15 @@
+#pragma once
+
+#include "scrhnd/engine.h"
+
+namespace quintaro {
+
+inline constexpr int formwindownumber = 81;
+
+// Opens the form window (and with "on" the status window above it); false
+// without a windowsize record or for a mode other than "off" and "on".
+bool openformwindow(engine& e, statusmode mode);
+// Paints every field and fixed text, stopping once a key is waiting.
+void showfields(engine& e);
+
+}  // namespace quintaro

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "scrhnd/engine.h"
+
+namespace quintaro {
+
+// Replaces the field's value record; an empty text leaves none.
+void storevalue(formdb& db, std::string_view name, std::string text);
+bool typeok(fieldtype type, std::string_view text) noexcept;
+// True when the active field holds a text invalid for its type; it has then
+// sounded the bell, which drops the typed-ahead keys.
+bool badvalue(engine& e);
+// Makes the field active; false (not taken) when badvalue refuses.
+bool setactfield(engine& e, std::string_view name);
+
+}  // namespace quintaro
