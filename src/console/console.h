@@ -93,6 +93,7 @@ class console {
   std::array<std::optional<window>, maxwindow + 1> windows_{};
   int current_ = 0;
   std::deque<std::uint8_t> keys_;
+  bool extended_ = false;  // the next byte is an extended code
 };
 
 }  // namespace quintaro

@@ -1,0 +1,183 @@
+#include "console/console.h"
+
+#include <algorithm>
+
+#include "numbers/runerror.h"
+
+namespace quintaro {
+
+namespace {
+
+constexpr std::uint8_t frametopleft = 218;
+constexpr std::uint8_t frametopright = 191;
+constexpr std::uint8_t framebottomleft = 192;
+constexpr std::uint8_t framebottomright = 217;
+constexpr std::uint8_t framehorizontal = 196;
+constexpr std::uint8_t framevertical = 179;
+
+constexpr std::uint8_t ctrlz = 26;
+constexpr std::uint8_t ctrlp = 16;
+
+}  // namespace
+
+console::console(backend& driver) : driver_(&driver) {}
+
+void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr,
+                         std::string_view /*title*/, int row, int col, int height, int width) {
+  if (number < 1 || number > maxwindow) throw runerror(errors::windownumber);
+  const bool framed = frameattr != 0;
+  const int least = framed ? 3 : 1;
+  if (row < 0 || col < 0 || height < least || width < least ||
+      row + height - 1 > screen::rows - 1 || col + width - 1 > screen::cols - 1)
+    throw runerror(errors::windowoutside);
+
+  if (framed) {
+    const int bottom = row + height - 1;
+    const int right = col + width - 1;
+    auto put = [&](int r, int c, std::uint8_t ch) { screen_.at(r, c) = {ch, frameattr}; };
+    put(row, col, frametopleft);
+    put(row, right, frametopright);
+    put(bottom, col, framebottomleft);
+    put(bottom, right, framebottomright);
+    for (int c = col + 1; c < right; ++c) {
+      put(row, c, framehorizontal);
+      put(bottom, c, framehorizontal);
+    }
+    for (int r = row + 1; r < bottom; ++r) {
+      put(r, col, framevertical);
+      put(r, right, framevertical);
+    }
+  }
+  const int border = framed ? 1 : 0;
+  window w;
+  w.screenattr = screenattr;
+  w.inner = {row + border, col + border, height - 2 * border, width - 2 * border};
+  for (int r = 0; r < w.inner.height; ++r)
+    for (int c = 0; c < w.inner.width; ++c)
+      screen_.at(w.inner.top + r, w.inner.left + c) = {' ', screenattr};
+  windows_[number] = w;
+  current_ = number;
+}
+
+void console::selectwindow(int number) {
+  if (number < 1 || number > maxwindow || !windows_[number]) throw runerror(errors::nowindow);
+  current_ = number;
+}
+
+const console::window& console::current() const {
+  if (current_ == 0 || !windows_[current_]) throw runerror(errors::nowindow);
+  return *windows_[current_];
+}
+
+console::window& console::current() {
+  return const_cast<window&>(static_cast<const console*>(this)->current());
+}
+
+void console::setcursor(int row, int col) {
+  window& w = current();
+  if (row < 0 || col < 0 || row >= w.inner.height || col >= w.inner.width)
+    throw runerror(errors::posoutside);
+  w.cursor = {row, col};
+}
+
+windowpos console::getcursor() const noexcept {
+  if (current_ == 0 || !windows_[current_]) return {};
+  return windows_[current_]->cursor;
+}
+
+void console::checkspan(int row, int col, int length) const {
+  const window& w = current();
+  if (row < 0 || col < 0 || row >= w.inner.height || col >= w.inner.width || length < 0 ||
+      col + length > w.inner.width)
+    throw runerror(errors::posoutside);
+}
+
+void console::writefield(int row, int col, int length, std::string_view text) {
+  checkspan(row, col, length);
+  const window& w = current();
+  cell* line = &screen_.at(w.inner.top + row, w.inner.left + col);
+  const std::size_t shown = std::min<std::size_t>(text.size(), static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < shown; ++i) line[i].ch = static_cast<std::uint8_t>(text[i]);
+  for (int i = static_cast<int>(shown); i < length; ++i) line[i].ch = ' ';
+}
+
+void console::paintfield(int row, int col, int length, std::uint8_t attr) {
+  checkspan(row, col, length);
+  const window& w = current();
+  cell* line = &screen_.at(w.inner.top + row, w.inner.left + col);
+  for (int i = 0; i < length; ++i) line[i].attr = attr;
+}
+
+std::optional<std::uint8_t> console::getkeybyte() {
+  for (;;) {
+    if (keys_.empty()) driver_->pollkeys(keys_);
+    while (keys_.empty()) driver_->waitkeys(keys_, screen_, cursoronscreen(), false);
+    const std::uint8_t b = keys_.front();
+    keys_.pop_front();
+    // The byte after a 0 is an extended code and is never filtered.
+    if (extended_) {
+      extended_ = false;
+      return b;
+    }
+    if (b == 0) extended_ = true;
+    if (b == ctrlz) return std::nullopt;
+    if (b == ctrlp) continue;
+    return b;
+  }
+}
+
+bool console::keywaiting() {
+  if (keys_.empty()) driver_->pollkeys(keys_);
+  return !keys_.empty();
+}
+
+void console::soundbell() {
+  driver_->bell();
+  keys_.clear();
+  extended_ = false;
+  driver_->discardinput();
+}
+
+datereading console::currentdate() {
+  const clockreading now = driver_->now();
+  return {now.year, now.month, now.day};
+}
+
+timereading console::currenttime() {
+  const clockreading now = driver_->now();
+  return {now.hours, now.minutes, now.seconds, now.hundredths};
+}
+
+void console::idle() {
+  driver_->waitkeys(keys_, screen_, cursoronscreen(), true);
+}
+
+void console::writenewline(std::string_view text) {
+  window& w = current();
+  int row = w.cursor.row + 1;
+  if (row >= w.inner.height) {
+    // Scroll the inner area up by one line, as a terminal would.
+    row = w.inner.height - 1;
+    for (int r = 0; r < row; ++r)
+      for (int c = 0; c < w.inner.width; ++c)
+        screen_.at(w.inner.top + r, w.inner.left + c) =
+            screen_.at(w.inner.top + r + 1, w.inner.left + c);
+    for (int c = 0; c < w.inner.width; ++c)
+      screen_.at(w.inner.top + row, w.inner.left + c) = {' ', w.screenattr};
+  }
+  writefield(row, 0, w.inner.width, text);
+  w.cursor = {row, std::min(static_cast<int>(text.size()), w.inner.width - 1)};
+}
+
+screenpos console::cursoronscreen() const noexcept {
+  if (current_ == 0 || !windows_[current_]) return {};
+  const window& w = *windows_[current_];
+  return {w.inner.top + w.cursor.row, w.inner.left + w.cursor.col};
+}
+
+std::optional<console::area> console::innerarea(int number) const noexcept {
+  if (number < 1 || number > maxwindow || !windows_[number]) return std::nullopt;
+  return windows_[number]->inner;
+}
+
+}  // namespace quintaro
