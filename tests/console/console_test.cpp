@@ -1,0 +1,174 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/memorybackend.h"
+#include "numbers/runerror.h"
+
+namespace quintaro {
+namespace {
+
+int errorof(auto&& action) {
+  try {
+    action();
+  } catch (const runerror& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  memorybackend mb;
+  console con{mb};
+};
+
+TEST_F(ConsoleTest, WindowBoundsAndNumbers) {
+  struct row {
+    const char* what;
+    int number, frame, top, left, height, width, error;
+  } rows[] = {
+      {"whole screen, framed", 1, 0x42, 0, 0, 25, 80, 0},
+      {"one cell, no frame", 2, 0, 24, 79, 1, 1, 0},
+      {"framed needs three rows", 3, 0x42, 0, 0, 2, 10, errors::windowoutside},
+      {"framed needs three columns", 3, 0x42, 0, 0, 10, 2, errors::windowoutside},
+      {"past the bottom", 3, 0, 1, 0, 25, 80, errors::windowoutside},
+      {"past the right edge", 3, 0, 0, 1, 25, 80, errors::windowoutside},
+      {"negative row", 3, 0, -1, 0, 5, 5, errors::windowoutside},
+      {"zero height", 3, 0, 0, 0, 0, 5, errors::windowoutside},
+      {"number 0", 0, 0, 0, 0, 5, 5, errors::windownumber},
+      {"number 128", 128, 0, 0, 0, 5, 5, errors::windownumber},
+      {"number 127", 127, 0, 0, 0, 5, 5, 0},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(errorof([&] {
+                con.openwindow(r.number, 0x17, static_cast<std::uint8_t>(r.frame), "", r.top,
+                               r.left, r.height, r.width);
+              }),
+              r.error)
+        << r.what;
+  }
+}
+
+TEST_F(ConsoleTest, FrameAndClearedInnerArea) {
+  con.openwindow(81, 0x17, 0x42, "", 1, 2, 4, 6);
+  const screen& s = con.display();
+  EXPECT_EQ(s.at(1, 2), (cell{218, 0x42}));
+  EXPECT_EQ(s.at(1, 7), (cell{191, 0x42}));
+  EXPECT_EQ(s.at(4, 2), (cell{192, 0x42}));
+  EXPECT_EQ(s.at(4, 7), (cell{217, 0x42}));
+  EXPECT_EQ(s.at(1, 4), (cell{196, 0x42}));
+  EXPECT_EQ(s.at(3, 2), (cell{179, 0x42}));
+  EXPECT_EQ(s.at(2, 3), (cell{' ', 0x17}));
+  EXPECT_EQ(s.at(0, 0), (cell{' ', 0x07})) << "outside the window stays";
+  EXPECT_EQ(con.currentwindow(), 81);
+  EXPECT_EQ(con.getcursor(), (windowpos{0, 0}));
+  EXPECT_EQ(con.cursoronscreen(), (screenpos{2, 3}));
+  const auto inner = con.innerarea(81);
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(inner->height, 2);
+  EXPECT_EQ(inner->width, 4);
+}
+
+TEST_F(ConsoleTest, CursorBoundsAndEachWindowKeepsItsOwn) {
+  con.openwindow(85, 0x70, 0, "", 0, 0, 1, 30);
+  con.setcursor(0, 29);
+  con.openwindow(81, 0x17, 0x42, "", 1, 0, 10, 30);
+  EXPECT_EQ(errorof([&] { con.setcursor(8, 0); }), errors::posoutside);
+  EXPECT_EQ(errorof([&] { con.setcursor(0, 28); }), errors::posoutside);
+  EXPECT_EQ(errorof([&] { con.setcursor(-1, 0); }), errors::posoutside);
+  con.setcursor(7, 27);
+  con.selectwindow(85);
+  EXPECT_EQ(con.getcursor(), (windowpos{0, 29}));
+  con.selectwindow(81);
+  EXPECT_EQ(con.getcursor(), (windowpos{7, 27}));
+  EXPECT_EQ(errorof([&] { con.selectwindow(3); }), errors::nowindow);
+  EXPECT_EQ(errorof([&] { con.selectwindow(200); }), errors::nowindow);
+}
+
+TEST_F(ConsoleTest, NoWindowYet) {
+  EXPECT_EQ(errorof([&] { con.setcursor(0, 0); }), errors::nowindow);
+  EXPECT_EQ(errorof([&] { con.writefield(0, 0, 1, "x"); }), errors::nowindow);
+}
+
+TEST_F(ConsoleTest, WritefieldChangesCharactersOnlyAndPaintfieldAttributesOnly) {
+  con.openwindow(81, 0x17, 0x42, "", 0, 0, 5, 12);  // inner 3 x 10
+  con.setcursor(2, 1);
+  con.paintfield(1, 2, 4, 0x70);
+  con.writefield(1, 2, 4, "abcdef");
+  const screen& s = con.display();
+  EXPECT_EQ(s.rowtext(2).substr(1, 10), "  abcd    ");
+  EXPECT_EQ(s.at(2, 3), (cell{'a', 0x70}));
+  EXPECT_EQ(s.at(2, 2), (cell{' ', 0x17}));
+  con.writefield(1, 2, 4, "xy");
+  EXPECT_EQ(s.rowtext(2).substr(3, 4), "xy  ") << "shorter text is padded with blanks";
+  EXPECT_EQ(s.at(2, 6).attr, 0x70);
+  EXPECT_EQ(con.getcursor(), (windowpos{2, 1})) << "the cursor stays";
+
+  struct row {
+    int r, c, n, error;
+  } rows[] = {{0, 0, 10, 0},
+              {0, 0, 11, errors::posoutside},
+              {0, 10, 0, errors::posoutside},
+              {0, 9, 0, 0},
+              {3, 0, 1, errors::posoutside},
+              {0, 0, -1, errors::posoutside},
+              {-1, 0, 1, errors::posoutside}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(errorof([&] { con.writefield(r.r, r.c, r.n, ""); }), r.error)
+        << "write " << r.r << "," << r.c << "," << r.n;
+    EXPECT_EQ(errorof([&] { con.paintfield(r.r, r.c, r.n, 0x70); }), r.error)
+        << "paint " << r.r << "," << r.c << "," << r.n;
+  }
+}
+
+TEST_F(ConsoleTest, KeyBytesFilterCtrlZAndCtrlPButNotExtendedCodes) {
+  mb.typeahead(std::string("a\x10"
+                           "b\x1a",
+                           4) +
+               std::string("\0\x10\0\x1a", 4));
+  EXPECT_TRUE(con.keywaiting());
+  EXPECT_EQ(con.getkeybyte(), 'a');
+  EXPECT_EQ(con.getkeybyte(), 'b') << "Ctrl-P is skipped";
+  EXPECT_EQ(con.getkeybyte(), std::nullopt) << "Ctrl-Z has no result";
+  EXPECT_EQ(con.getkeybyte(), 0);
+  EXPECT_EQ(con.getkeybyte(), 16) << "an extended code is never filtered";
+  EXPECT_EQ(con.getkeybyte(), 0);
+  EXPECT_EQ(con.getkeybyte(), 26);
+  EXPECT_FALSE(con.keywaiting());
+}
+
+TEST_F(ConsoleTest, SoundbellDiscardsEveryWaitingKey) {
+  mb.typeahead("123");
+  mb.type("x");
+  ASSERT_TRUE(con.keywaiting());
+  con.soundbell();
+  EXPECT_EQ(mb.bells(), 1);
+  EXPECT_FALSE(con.keywaiting());
+  EXPECT_EQ(con.getkeybyte(), 'x') << "keys typed later still arrive";
+}
+
+TEST_F(ConsoleTest, ClockReadsTheBackend) {
+  mb.setclock({2026, 3, 3, 9, 5, 7, 42});
+  const auto d = con.currentdate();
+  const auto t = con.currenttime();
+  EXPECT_EQ(d.month, 3);
+  EXPECT_EQ(d.day, 3);
+  EXPECT_EQ(t.hours, 9);
+  EXPECT_EQ(t.minutes, 5);
+  EXPECT_EQ(t.hundredths, 42);
+}
+
+TEST_F(ConsoleTest, WritenewlineGoesBelowTheCursorAndScrollsAtTheBottom) {
+  con.openwindow(1, 0x07, 0, "", 0, 0, 3, 20);
+  con.writefield(0, 0, 20, "first");
+  con.writenewline("second");
+  EXPECT_EQ(con.display().rowtext(1).substr(0, 6), "second");
+  con.writenewline("third");
+  con.writenewline("fourth");
+  EXPECT_EQ(con.display().rowtext(0).substr(0, 6), "second");
+  EXPECT_EQ(con.display().rowtext(2).substr(0, 6), "fourth");
+}
+
+}  // namespace
+}  // namespace quintaro
