@@ -1,0 +1,211 @@
+#include "scrhnd/dispatch.h"
+
+#include <optional>
+#include <string>
+
+#include "calc/fieldaction.h"
+#include "scrhnd/lineinp/lineedit.h"
+#include "scrhnd/navigation.h"
+#include "scrhnd/status/statusline.h"
+#include "scrhnd/valuestore.h"
+
+namespace quintaro {
+
+namespace {
+
+// The cursor jump of Ctrl-Left and Ctrl-Right.
+constexpr int wordjump = 5;
+
+// The active field with its record. A name is copied out of the database
+// because a later setactfield replaces the record it lives in.
+struct activefield {
+  std::string name;
+  rec::field f;
+};
+
+std::optional<activefield> active(const formdb& db) {
+  const auto name = db.activefield();
+  if (!name) return std::nullopt;
+  auto f = db.fieldof(*name);
+  if (!f) return std::nullopt;
+  return activefield{std::string(*name), std::move(*f)};
+}
+
+std::optional<activefield> activeinput(const formdb& db) {
+  auto a = active(db);
+  if (!a || noinput(a->name)) return std::nullopt;
+  return a;
+}
+
+int lastcol(const rec::field& f) {
+  return f.col + f.length - 1;
+}
+
+// Stores the field's new text and shows it in the field's cells.
+void putfield(engine& e, const activefield& a, const std::string& text) {
+  storevalue(e.db, a.name, text);
+  e.con.writefield(a.f.row, a.f.col, a.f.length, text);
+}
+
+bool typechar(engine& e, const activefield& a, keyevent k) {
+  const windowpos at = e.con.getcursor();
+  const auto edited = edittext(e.db, k, at.col - a.f.col, fieldtext(e.db, a.name));
+  // Only a cursor left of the field gives no text; nothing changes then.
+  if (!edited) return false;
+  putfield(e, a, cliptext(a.f.length, *edited));
+  return handlekey(e, keyevent::of(keykind::right));
+}
+
+// Deletes the character at `offset` from the cursor's edit position.
+void deleteat(engine& e, const activefield& a, int offset) {
+  const windowpos at = e.con.getcursor();
+  const std::string old = fieldtext(e.db, a.name);
+  // A position outside the text leaves it unchanged; it is stored and shown all the same.
+  putfield(
+      e, a,
+      edittext(e.db, keyevent::of(keykind::del), at.col - a.f.col + offset, old).value_or(old));
+}
+
+void movecursor(engine& e, int dcol) {
+  const windowpos at = e.con.getcursor();
+  e.con.setcursor(at.row, at.col + dcol);
+}
+
+// Up and down: the field that the search picks, or no result without one.
+template <class Search>
+bool verticalmove(engine& e, Search search, candidate start) {
+  const windowpos at = e.con.getcursor();
+  const windowpos target = search(e.db, at.row, at.col, start);
+  const auto f = e.db.fieldat(target.row, target.col);
+  if (!f) return false;
+  if (!setactfield(e, f->name)) return false;
+  e.con.setcursor(target.row, target.col);
+  return true;
+}
+
+bool gohome(engine& e) {
+  const auto fields = e.db.fields();
+  if (fields.empty()) return false;
+  const rec::field first = fields.front();
+  if (!setactfield(e, first.name)) return false;
+  e.con.setcursor(first.row, first.col);
+  return true;
+}
+
+bool goend(engine& e) {
+  golast(e);
+  const auto a = active(e.db);
+  if (!a) return false;
+  e.con.setcursor(a->f.row, a->f.col);
+  return true;
+}
+
+// Sets the cursor again to its own cell, bringing the visible cursor back.
+void keepcursor(engine& e) {
+  const windowpos at = e.con.getcursor();
+  e.con.setcursor(at.row, at.col);
+}
+
+}  // namespace
+
+bool handlekey(engine& e, keyevent k) {
+  switch (k.kind) {
+    case keykind::char_:
+      if (const auto a = activeinput(e.db)) return typechar(e, *a, k);
+      return false;
+    case keykind::del:
+      if (const auto a = activeinput(e.db)) {
+        deleteat(e, *a, 0);
+        return true;
+      }
+      return false;
+    case keykind::bdel:
+      if (const auto a = activeinput(e.db)) {
+        deleteat(e, *a, -1);
+        return handlekey(e, keyevent::of(keykind::left));
+      }
+      return false;
+    case keykind::cr: {
+      const auto name = e.db.activefield();
+      if (name && fieldaction(e.db, e.con, std::string(*name))) {
+        keepcursor(e);
+        return true;
+      }
+      keepcursor(e);
+      return handlekey(e, keyevent::of(keykind::tab));
+    }
+    case keykind::ins:
+      toggleinsmode(e.db);
+      showinsmode(e);
+      return true;
+    case keykind::esc:
+      return true;
+    case keykind::fkey:
+      return k.payload == 10 && !badvalue(e);
+    case keykind::right:
+      if (const auto a = activeinput(e.db); a && e.con.getcursor().col < lastcol(a->f)) {
+        movecursor(e, 1);
+        return true;
+      }
+      return goright(e);
+    case keykind::ctrlright:
+      if (const auto a = activeinput(e.db); a && e.con.getcursor().col + wordjump < lastcol(a->f)) {
+        movecursor(e, wordjump);
+        return true;
+      }
+      return goright(e);
+    // Moving left inside a field works in output-only fields too.
+    case keykind::left:
+      if (const auto a = active(e.db); a && e.con.getcursor().col > a->f.col) {
+        movecursor(e, -1);
+        return true;
+      }
+      return goleft(e);
+    case keykind::ctrlleft:
+      if (const auto a = active(e.db); a && e.con.getcursor().col - wordjump > a->f.col) {
+        movecursor(e, -wordjump);
+        return true;
+      }
+      return goleft(e);
+    case keykind::tab: {
+      const windowpos at = e.con.getcursor();
+      return gonext(e, at.row, at.col);
+    }
+    case keykind::btab: {
+      const windowpos at = e.con.getcursor();
+      return goprev(e, at.row, at.col);
+    }
+    case keykind::up:
+      return !badvalue(e) && verticalmove(e, fieldabove, {-100, -100, 1});
+    case keykind::down:
+      return !badvalue(e) && verticalmove(e, fieldbelow, {100, 100, 1});
+    case keykind::home:
+      return !badvalue(e) && gohome(e);
+    case keykind::end:
+      return !badvalue(e) && goend(e);
+    case keykind::break_:
+    case keykind::ctrlbdel:
+    case keykind::ctrlend:
+    case keykind::ctrlhome:
+    case keykind::pgup:
+    case keykind::pgdn:
+    case keykind::ctrlpgup:
+    case keykind::ctrlpgdn:
+    case keykind::otherspec:
+      break;
+  }
+  return false;
+}
+
+void toggleinsmode(formdb& db) {
+  if (!db.insmode()) {
+    db.recordinsmode();
+    return;
+  }
+  // A form file may bring more than one insmode record; the key must still
+  // switch to overwrite.
+  while (db.removeinsmode()) {
+  }
+}
+
+}  // namespace quintaro

@@ -1,0 +1,54 @@
+#include "scrhnd/painting.h"
+
+#include <cstdint>
+
+#include "calc/calcvalue.h"
+
+namespace quintaro {
+
+namespace {
+
+constexpr std::uint8_t formscreenattr = 0x17;
+constexpr std::uint8_t formframeattr = 0x42;
+constexpr std::uint8_t fieldattr = 0x70;
+constexpr std::uint8_t statusattr = 0x70;
+constexpr int statuswindow = 85;
+
+}  // namespace
+
+bool openformwindow(engine& e, statusmode mode) {
+  const auto size = e.db.windowsize();
+  if (!size) return false;
+  // The frame takes two lines and two columns; the inner area is rows + 1 by
+  // cols + 1, so the windowsize values are the largest usable row and column.
+  const int height = size->rows + 3;
+  const int width = size->cols + 3;
+  if (mode == "off") {
+    e.con.openwindow(formwindownumber, formscreenattr, formframeattr, "", 0, 0, height, width);
+    return true;
+  }
+  if (mode == "on") {
+    e.con.openwindow(statuswindow, statusattr, 0, "", 0, 0, 1, width);
+    // Opened last, so the form window is the current one.
+    e.con.openwindow(formwindownumber, formscreenattr, formframeattr, "", 1, 0, height, width);
+    return true;
+  }
+  return false;
+}
+
+void showfields(engine& e) {
+  for (const rec::field& f : e.db.fields()) {
+    e.con.paintfield(f.row, f.col, f.length, fieldattr);
+    const auto text = calcvalue(e.db, e.con, f.name);
+    // An input field without text keeps what the editor last wrote there.
+    if (!text) continue;
+    e.con.writefield(f.row, f.col, f.length, *text);
+    if (e.con.keywaiting()) return;
+  }
+  for (const rec::txtfield& t : e.db.txtfields()) {
+    e.con.writefield(t.row, t.col, t.length, t.text);
+    if (e.con.keywaiting()) return;
+  }
+}
+
+}  // namespace quintaro
