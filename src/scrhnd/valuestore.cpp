@@ -1,0 +1,50 @@
+#include "scrhnd/valuestore.h"
+
+#include <utility>
+
+#include "calc/numtext.h"
+#include "numbers/reals.h"
+
+namespace quintaro {
+
+void storevalue(formdb& db, std::string_view name, std::string text) {
+  // The name may point into a record that the removal below deletes.
+  fieldname owned(name);
+  db.removevalues(owned);
+  if (!text.empty()) db.recordvalue(std::move(owned), std::move(text));
+}
+
+bool typeok(fieldtype type, std::string_view text) noexcept {
+  switch (type) {
+    case fieldtype::str:
+      return true;
+    case fieldtype::int_:
+      return parseint(text).has_value();
+    case fieldtype::real:
+      return parsereal(text).has_value();
+  }
+  return false;
+}
+
+bool badvalue(engine& e) {
+  const auto name = e.db.activefield();
+  if (!name) return false;
+  const auto f = e.db.fieldof(*name);
+  if (!f) return false;
+  const auto text = e.db.textof(*name);
+  if (!text) return false;
+  if (typeok(f->type, *text)) return false;
+  e.con.soundbell();
+  return true;
+}
+
+bool setactfield(engine& e, std::string_view name) {
+  if (badvalue(e)) return false;
+  // The name may be the active field's own, which the removal deletes.
+  fieldname owned(name);
+  e.db.removeactfields();
+  e.db.recordactfield(std::move(owned));
+  return true;
+}
+
+}  // namespace quintaro
