@@ -133,6 +133,10 @@ bool console::keywaiting() {
 
 void console::soundbell() {
   driver_->bell();
+  discardkeys();
+}
+
+void console::discardkeys() {
   keys_.clear();
   extended_ = false;
   driver_->discardinput();

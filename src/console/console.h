@@ -55,6 +55,8 @@ class console {
   bool keywaiting();
   // One bell; every waiting key is discarded.
   void soundbell();
+  // Every waiting key is discarded, without a bell.
+  void discardkeys();
 
   datereading currentdate();
   timereading currenttime();

@@ -1,0 +1,71 @@
+#include "shell/program.h"
+
+#include <new>
+
+#include "numbers/errorstop.h"
+#include "numbers/reals.h"
+#include "numbers/runerror.h"
+#include "scrhnd/formfile.h"
+#include "scrhnd/painting.h"
+#include "shell/runform.h"
+
+namespace quintaro {
+
+namespace {
+
+constexpr std::string_view interruptedtext = "Program interrupted";
+
+std::string errorline(int number) {
+  return "Run-time error " + formatint(number) + ": " + std::string(errordescription(number));
+}
+
+// The error stop, which may itself be broken off with Ctrl-C.
+outcome stopwitherror(console& con, int number) {
+  outcome out{exitstatus::runerror, {errorline(number), std::string(interruptedtext)}};
+  try {
+    errorstop(con, number);
+  } catch (const breakrequest&) {
+    out.status = exitstatus::interrupted;
+  } catch (const runerror&) {
+    // The stop cannot draw (no window fits?): the message still goes to stderr.
+  }
+  return out;
+}
+
+}  // namespace
+
+bool loadform(const std::string& filename, formdb& db, std::string& failure) {
+  if (!formfileloader(filename, db, failure)) return false;
+  if (!db.windowsize()) {
+    failure = filename + ": no windowsize record";
+    return false;
+  }
+  if (db.fields().empty()) {
+    failure = filename + ": no field record";
+    return false;
+  }
+  return true;
+}
+
+outcome runprogram(formdb& db, console& con) {
+  engine e{db, con};
+  int error = 0;
+  try {
+    if (!openformwindow(e, "off")) return {exitstatus::cannotstart, {"no windowsize record"}};
+    if (!runform(e, "off")) return {exitstatus::cannotstart, {"no field record"}};
+    return {};
+  } catch (const runerror& err) {
+    error = err.number();
+  } catch (const std::bad_alloc&) {
+    error = errors::outofmemory;
+  } catch (const breakrequest&) {
+    try {
+      con.writenewline(interruptedtext);
+    } catch (const runerror&) {
+    }
+    return {exitstatus::interrupted, {std::string(interruptedtext)}};
+  }
+  return stopwitherror(con, error);
+}
+
+}  // namespace quintaro

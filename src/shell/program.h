@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "scrhnd/formdb.h"
+
+namespace quintaro {
+
+inline constexpr const char* formfilename = "QUINTARO.FMT";
+
+// Exit statuses of the program.
+namespace exitstatus {
+inline constexpr int ended = 0;        // Esc or an accepted F10
+inline constexpr int runerror = 1;     // after the run-time error stop
+inline constexpr int cannotstart = 2;  // form file, terminal
+inline constexpr int interrupted = 130;
+}  // namespace exitstatus
+
+// How a run ended: the exit status and the lines to repeat on standard error
+// once the terminal is restored.
+struct outcome {
+  int status = exitstatus::ended;
+  std::vector<std::string> messages;
+};
+
+// Loads the form file and checks that the form can run (a window size and at
+// least one field). False leaves a one-line reason in `failure`.
+bool loadform(const std::string& filename, formdb& db, std::string& failure);
+
+// Opens the form window and runs the form engine until it ends, through the
+// run-time error stop or Ctrl-C. Fatal signals propagate (fatalsignal).
+outcome runprogram(formdb& db, console& con);
+
+}  // namespace quintaro

@@ -1,0 +1,41 @@
+#include "shell/runform.h"
+
+#include "keyboard/readkey.h"
+#include "scrhnd/dispatch.h"
+#include "scrhnd/painting.h"
+#include "scrhnd/status/statusline.h"
+#include "scrhnd/valuestore.h"
+
+namespace quintaro {
+
+bool isendkey(keyevent k) noexcept {
+  return k == keyevent::of(keykind::esc) || k == keyevent::fkey(10);
+}
+
+std::optional<keyevent> runform(engine& e, statusmode mode) {
+  e.db.setstatusmode(mode);
+  drawstatus(e);
+  showfields(e);
+  if (e.db.fields().empty()) return std::nullopt;
+  const rec::field first = e.db.fields().front();
+  e.con.setcursor(first.row, first.col);
+  setactfield(e, first.name);
+  updatestatus(e);
+
+  for (;;) {
+    showfields(e);
+    if (!e.con.keywaiting()) {
+      // The next pass would paint the same screen: rest until a key or the
+      // clock can change what it shows.
+      e.con.idle();
+      continue;
+    }
+    const auto k = readkey(e.con);
+    if (!k) continue;
+    if (!handlekey(e, *k)) continue;
+    updatestatus(e);
+    if (isendkey(*k)) return k;
+  }
+}
+
+}  // namespace quintaro
