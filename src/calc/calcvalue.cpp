@@ -1,0 +1,210 @@
+#include "calc/calcvalue.h"
+
+#include <array>
+#include <numbers>
+
+#include "calc/numtext.h"
+#include "numbers/reals.h"
+
+namespace quintaro {
+
+namespace {
+
+enum class calcfield {
+  mult,
+  sum,
+  dif,
+  quo,
+  qur,
+  xtoy,
+  ytox,
+  yrtx,
+  pi,
+  etox,
+  lnx,
+  logx,
+  sinx,
+  cosx,
+  tanx,
+  actx,
+  memory,
+  date,
+  time,
+  other
+};
+
+struct namedfield {
+  std::string_view name;
+  calcfield field;
+};
+
+constexpr std::array<namedfield, 19> calcfields = {{
+    {"Mult", calcfield::mult}, {"Sum", calcfield::sum},       {"Dif", calcfield::dif},
+    {"Quo", calcfield::quo},   {"QuR", calcfield::qur},       {"XtoY", calcfield::xtoy},
+    {"YtoX", calcfield::ytox}, {"YrtX", calcfield::yrtx},     {"Pi", calcfield::pi},
+    {"EtoX", calcfield::etox}, {"LnX", calcfield::lnx},       {"LogX", calcfield::logx},
+    {"SinX", calcfield::sinx}, {"CosX", calcfield::cosx},     {"TanX", calcfield::tanx},
+    {"AcTX", calcfield::actx}, {"Memory", calcfield::memory}, {"date", calcfield::date},
+    {"time", calcfield::time},
+}};
+
+calcfield classify(std::string_view name) noexcept {
+  for (const auto& f : calcfields)
+    if (f.name == name) return f.field;
+  return calcfield::other;
+}
+
+// An operand is present when its field has stored text that reads as a number.
+std::optional<double> operand(const formdb& db, std::string_view name) noexcept {
+  const auto text = db.textof(name);
+  if (!text) return std::nullopt;
+  return parsereal(*text);
+}
+
+std::string shown(double x) {
+  return std::string(formatreal(x).view());
+}
+
+std::string zero() {
+  return "0";
+}
+
+bool positive(double x) noexcept {
+  return real::less(0.0, x);
+}
+
+bool iszero(double x) noexcept {
+  return real::equal(x, 0.0);
+}
+
+// Degrees to radians: the product first, then the division by an integer 180.
+double radians(double degrees) {
+  return real::divide(real::multiply(degrees, std::numbers::pi), real::fromint(180));
+}
+
+// |base| to the power `exponent`, behind the guard |X * Y| > 0 whose product is
+// always formed (its range errors count). A zero exponent of a non-zero base
+// gives 1 rather than the guard's "0".
+std::string power(double x, double y, double base, double exponent) {
+  if (!positive(real::abs(real::multiply(x, y)))) {
+    if (iszero(exponent) && !iszero(base)) return "1";
+    return zero();
+  }
+  return shown(real::exp(real::multiply(real::ln(real::abs(base)), exponent)));
+}
+
+std::string twooperands(calcfield field, double x, double y) {
+  switch (field) {
+    case calcfield::mult:
+      return shown(real::multiply(x, y));
+    case calcfield::sum:
+      return shown(real::add(x, y));
+    case calcfield::dif:
+      return shown(real::subtract(x, y));
+    case calcfield::quo:
+      return positive(real::abs(y)) ? shown(real::divide(x, y)) : zero();
+    case calcfield::qur:
+      return positive(real::abs(x)) ? shown(real::divide(y, x)) : zero();
+    case calcfield::xtoy:
+      return power(x, y, x, y);
+    case calcfield::ytox:
+      return power(x, y, y, x);
+    case calcfield::yrtx:
+      // A division by the root index, so a negative index gives the reciprocal root.
+      if (!positive(real::abs(real::multiply(x, y)))) return zero();
+      return shown(real::exp(real::divide(real::ln(real::abs(x)), y)));
+    default:
+      return zero();
+  }
+}
+
+std::string oneoperand(calcfield field, double x) {
+  switch (field) {
+    case calcfield::etox:
+      return shown(real::exp(x));
+    case calcfield::lnx:
+    case calcfield::logx: {
+      const double magnitude = real::abs(x);
+      if (!positive(magnitude)) return zero();
+      // The logarithm first, so an infinite operand stops with the logarithm's error.
+      const double log = field == calcfield::lnx ? real::ln(magnitude) : real::log10(magnitude);
+      return shown(real::multiply(log, real::divide(magnitude, x)));
+    }
+    case calcfield::sinx:
+      return shown(real::sin(radians(x)));
+    case calcfield::cosx:
+      return shown(real::cos(radians(x)));
+    case calcfield::tanx:
+      return shown(real::tan(radians(x)));
+    case calcfield::actx:
+      return shown(real::arctan(radians(x)));
+    default:
+      return zero();
+  }
+}
+
+std::string memorytext(const formdb& db) {
+  const auto text = db.textof("Memory");
+  if (!text) return zero();
+  const auto number = parsereal(*text);
+  if (!number || iszero(*number)) return zero();
+  return std::string(*text);
+}
+
+std::string datetext(console& con) {
+  const auto today = con.currentdate();
+  return formatint(today.month) + "/" + formatint(today.day);
+}
+
+std::string timetext(console& con) {
+  const auto now = con.currenttime();
+  return formatint(now.hours) + (now.minutes <= 9 ? ":0" : ":") + formatint(now.minutes);
+}
+
+}  // namespace
+
+std::optional<std::string> calcvalue(const formdb& db, console& con, std::string_view name) {
+  const calcfield field = classify(name);
+  switch (field) {
+    case calcfield::mult:
+    case calcfield::sum:
+    case calcfield::dif:
+    case calcfield::quo:
+    case calcfield::qur:
+    case calcfield::xtoy:
+    case calcfield::ytox:
+    case calcfield::yrtx: {
+      const auto x = operand(db, "FirstNo");
+      const auto y = operand(db, "SecondNo");
+      if (!x || !y) return zero();
+      return twooperands(field, *x, *y);
+    }
+    case calcfield::etox:
+    case calcfield::lnx:
+    case calcfield::logx:
+    case calcfield::sinx:
+    case calcfield::cosx:
+    case calcfield::tanx:
+    case calcfield::actx: {
+      const auto x = operand(db, "FirstNo");
+      if (!x) return zero();
+      return oneoperand(field, *x);
+    }
+    case calcfield::pi:
+      // Whatever text is stored for the field.
+      return shown(std::numbers::pi);
+    case calcfield::memory:
+      return memorytext(db);
+    case calcfield::date:
+      return datetext(con);
+    case calcfield::time:
+      return timetext(con);
+    case calcfield::other:
+      break;
+  }
+  const auto text = db.textof(name);
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+}  // namespace quintaro
