@@ -1,0 +1,328 @@
+#include "scrhnd/formfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace quintaro {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> recordnames = {
+    "insmode",    "actfield",  "screen",      "value",     "field",        "txtfield",
+    "windowsize", "notopline", "windowstart", "mycursord", "lineinpstate", "lineinpflag"};
+
+std::optional<std::size_t> kindof(std::string_view name) {
+  for (std::size_t i = 0; i < recordnames.size(); ++i)
+    if (recordnames[i] == name) return i;
+  return std::nullopt;
+}
+
+// A name from the file, fit to stand in a message: short, and with every byte
+// that a terminal could take for a control written as \xNN.
+std::string quoted(std::string_view name) {
+  constexpr std::size_t shown = 32;
+  std::string out = "'";
+  for (std::size_t i = 0; i < name.size() && i < shown; ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (name.size() > shown) out += "...";
+  out += "'";
+  return out;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// One line, read left to right once. Every reader either advances past what
+// it read or leaves a message in error_ and gives false; nothing backtracks,
+// so the time is linear in the line. Nesting is bounded by maxscreennesting.
+class lineparser {
+ public:
+  explicit lineparser(std::string_view line) : s_(line) {}
+
+  std::variant<rec::record, std::string> parse() {
+    if (s_.empty()) return std::string("empty line");
+    rec::record r;
+    if (!record(r, 0)) return std::move(error_);
+    return r;
+  }
+
+ private:
+  bool at(char c) const { return pos_ < s_.size() && s_[pos_] == c; }
+
+  bool fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+  // The name runs to the first comma, parenthesis or closing square bracket.
+  // A top-level kind without arguments ignores the rest of its line; a nested
+  // one leaves its terminator to the enclosing record.
+  bool record(rec::record& out, int depth) {
+    const std::size_t end = std::min(s_.find_first_of(",()]", pos_), s_.size());
+    const std::string_view name = s_.substr(pos_, end - pos_);
+    const auto kind = kindof(name);
+    if (!kind) return unknown(name);
+    pos_ = end;
+    switch (*kind) {
+      case 0:
+        out.kind = rec::insmode{};
+        return true;
+      case 7:
+        out.kind = rec::notopline{};
+        return true;
+      case 11:
+        out.kind = rec::lineinpflag{};
+        return true;
+      default:
+        break;
+    }
+    if (!at('(')) return fail("expected '(' after " + std::string(name));
+    ++pos_;
+    switch (*kind) {
+      case 1: {
+        rec::actfield r;
+        if (!string(r.name, "the name", true)) return false;
+        out.kind = std::move(r);
+        return true;
+      }
+      case 2: {
+        rec::screen r;
+        if (!string(r.name, "the name", false)) return false;
+        if (depth >= maxscreennesting)
+          return fail("screen records nested deeper than " + std::to_string(maxscreennesting));
+        rec::record inner;
+        if (!record(inner, depth + 1)) return false;
+        if (!close("the record", true)) return false;
+        r.nested = std::make_shared<const rec::record>(std::move(inner));
+        out.kind = std::move(r);
+        return true;
+      }
+      case 3: {
+        rec::value r;
+        if (!string(r.name, "the name", false) || !string(r.text, "the text", true)) return false;
+        out.kind = std::move(r);
+        return true;
+      }
+      case 4: {
+        rec::field r;
+        if (!string(r.name, "the name", false) || !type(r.type) ||
+            !integer(r.row, "the row", false) || !integer(r.col, "the column", false) ||
+            !integer(r.length, "the length", true))
+          return false;
+        out.kind = std::move(r);
+        return true;
+      }
+      case 5: {
+        rec::txtfield r;
+        if (!integer(r.row, "the row", false) || !integer(r.col, "the column", false) ||
+            !integer(r.length, "the length", false) || !string(r.text, "the text", true))
+          return false;
+        out.kind = std::move(r);
+        return true;
+      }
+      case 6: {
+        rec::windowsize r;
+        if (!integer(r.rows, "the rows", false) || !integer(r.cols, "the columns", true))
+          return false;
+        out.kind = r;
+        return true;
+      }
+      case 8: {
+        rec::windowstart r;
+        if (!integer(r.row, "the row", false) || !integer(r.col, "the column", true)) return false;
+        out.kind = r;
+        return true;
+      }
+      case 9: {
+        rec::mycursord r;
+        if (!integer(r.row, "the row", false) || !integer(r.col, "the column", true)) return false;
+        out.kind = r;
+        return true;
+      }
+      default: {
+        rec::lineinpstate r;
+        if (!string(r.text, "the text", false) || !integer(r.col, "the column", true)) return false;
+        out.kind = std::move(r);
+        return true;
+      }
+    }
+  }
+
+  bool unknown(std::string_view name) {
+    if (name.empty()) return fail("expected a record name");
+    if (name == "\x1a") return fail("end-of-file character (26) on a line of its own");
+    const std::string_view bare = trimmed(name);
+    if (kindof(bare)) {
+      if (name.front() == ' ') return fail("blank before the record name " + std::string(bare));
+      return fail("blank after the record name " + std::string(bare));
+    }
+    return fail("unknown record name " + quoted(name));
+  }
+
+  // The comma after an argument, or the closing parenthesis after the last.
+  bool close(std::string_view what, bool last) {
+    const char want = last ? ')' : ',';
+    if (!at(want)) return fail(std::string("expected '") + want + "' after " + std::string(what));
+    ++pos_;
+    return true;
+  }
+
+  bool string(std::string& out, std::string_view what, bool last) {
+    if (at(' ')) return fail("blank before " + std::string(what));
+    if (!at('"')) return fail("expected a string in double quotes for " + std::string(what));
+    ++pos_;
+    for (;;) {
+      if (pos_ >= s_.size()) return fail(std::string(what) + " is not closed on its line");
+      const char c = s_[pos_++];
+      if (c == '"') break;
+      if (c == '\0') return fail("character 0 in " + std::string(what));
+      if (c == '\\' && pos_ < s_.size()) {
+        const char next = s_[pos_];
+        if (next == 'n' || next == '\\' || next == '"') {
+          out += next == 'n' ? '\n' : next;
+          ++pos_;
+          continue;
+        }
+      }
+      out += c;
+    }
+    return close(what, last);
+  }
+
+  bool type(fieldtype& out) {
+    if (at(' ')) return fail("blank before the type");
+    const std::size_t end = std::min(s_.find_first_of(",)", pos_), s_.size());
+    const std::string_view word = s_.substr(pos_, end - pos_);
+    if (word == "int") {
+      out = fieldtype::int_;
+    } else if (word == "str") {
+      out = fieldtype::str;
+    } else if (word == "real") {
+      out = fieldtype::real;
+    } else {
+      const std::string_view bare = trimmed(word);
+      if (bare == "int" || bare == "str" || bare == "real") return fail("blank after the type");
+      return fail("expected int, str or real for the type");
+    }
+    pos_ = end;
+    return close("the type", false);
+  }
+
+  bool integer(std::int16_t& out, std::string_view what, bool last) {
+    while (at(' ')) ++pos_;
+    const bool negative = at('-');
+    if (negative) ++pos_;
+    if (pos_ >= s_.size() || s_[pos_] < '0' || s_[pos_] > '9') {
+      if (negative && at(' ')) return fail("blank after the minus sign of " + std::string(what));
+      if (!negative && at('+')) return fail("plus sign before " + std::string(what));
+      return fail("expected a number for " + std::string(what));
+    }
+    constexpr int limit = 32767;
+    int magnitude = 0;
+    while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') {
+      // Saturate above the limit so a long run of digits cannot overflow.
+      if (magnitude <= limit) magnitude = magnitude * 10 + (s_[pos_] - '0');
+      ++pos_;
+    }
+    if (magnitude > limit) return fail(std::string(what) + " is beyond 32767 in magnitude");
+    out = static_cast<std::int16_t>(negative ? -magnitude : magnitude);
+    return close(what, last);
+  }
+
+  std::string_view s_;
+  std::size_t pos_ = 0;
+  std::string error_;
+};
+
+// Closes the file on every way out.
+struct fileclose {
+  void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+
+}  // namespace
+
+std::variant<rec::record, std::string> parseformline(std::string_view line) {
+  return lineparser(line).parse();
+}
+
+bool formfileloader(const std::string& filename, formdb& db, std::string& failure) {
+  errno = 0;
+  const std::unique_ptr<std::FILE, fileclose> file(std::fopen(filename.c_str(), "rb"));
+  if (!file) {
+    failure = filename + ": " + std::strerror(errno != 0 ? errno : ENOENT);
+    return false;
+  }
+
+  std::string line;
+  long lineno = 0;
+  bool anyline = false;
+  std::size_t total = 0;
+  auto take = [&]() {
+    ++lineno;
+    anyline = true;
+    auto parsed = parseformline(line);
+    line.clear();
+    if (auto* bad = std::get_if<std::string>(&parsed)) {
+      failure = filename + ":" + std::to_string(lineno) + ": " + *bad;
+      return false;
+    }
+    db.add(std::move(std::get<rec::record>(parsed)));
+    return true;
+  };
+
+  std::array<char, 65536> chunk;
+  for (;;) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+    if (got == 0) {
+      if (std::ferror(file.get())) {
+        failure = filename + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
+      }
+      break;
+    }
+    // Past the cap the line being read is the bad one; everything before it is recorded.
+    const std::size_t room = maxformfilesize - total;
+    const std::size_t use = std::min(got, room);
+    total += use;
+    for (std::size_t i = 0; i < use;) {
+      std::size_t j = i;
+      while (j < use && chunk[j] != '\r' && chunk[j] != '\n') ++j;
+      line.append(chunk.data() + i, j - i);
+      if (j < use && chunk[j] == '\n' && !take()) return false;
+      i = j + 1;
+    }
+    if (got > room) {
+      failure = filename + ":" + std::to_string(lineno + 1) + ": the file is larger than " +
+                std::to_string(maxformfilesize >> 20) + " MiB";
+      return false;
+    }
+  }
+  // The last line needs no line feed; carriage returns alone make no line.
+  if (!line.empty() && !take()) return false;
+  if (!anyline) {
+    failure = filename + ": the file is empty";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quintaro
