@@ -96,7 +96,7 @@ const operandcase operandcases[] = {
     {"0", nullptr, "AcTX", "0"},
     {"1000", nullptr, "EtoX", "1.7976931349E+308"},  // infinity, no error
     {"-1000", nullptr, "EtoX", "0"},
-    {"4000000", nullptr, "SinX", "-3.5953862697E+308"},  // out of range: not a number
+    {"4000000", nullptr, "SinX", "0.64278760968"},  // a large angle: sin 40 degrees, no error
     {"3.1415926536", nullptr, "EtoX", "23.140692633"},
     // Operand texts: blanks around a number, and texts that are no number.
     {" 12  ", "2", "Mult", "24"},
