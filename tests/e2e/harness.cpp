@@ -549,7 +549,7 @@ void ptysession::feed(std::string_view bytes) {
 void ptysession::reap() {
   if (status_ || pid_ <= 0) return;
   int st = 0;
-  pid_t r = waitpid(pid_, &st, WNOHANG);
+  pid_t r = wait4(pid_, &st, WNOHANG, &usage_);
   if (r != pid_) return;
   exitstatus s;
   if (WIFEXITED(st)) {

@@ -4,6 +4,7 @@
 // terminal emulator (libvterm). Used by the end-to-end tests and by the
 // terminal benchmark, so it knows nothing of GoogleTest.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vterm.h>
@@ -162,6 +163,9 @@ class ptysession {
   const std::string& errors() const { return errors_; }  // standard error
 
   std::optional<exitstatus> status() const { return status_; }
+  // What the program used over its whole run (CPU time, peak resident size,
+  // context switches); filled in when it has ended.
+  const rusage& usage() const { return usage_; }
   termios startmodes() const { return startmodes_; }
   // The modes of the terminal now (read on the master, which reflects the
   // program's side; still valid after the program ended).
@@ -194,6 +198,7 @@ class ptysession {
   int pidfd_ = -1;
   pid_t pid_ = -1;
   std::optional<exitstatus> status_;
+  rusage usage_{};
   bool drained_ = false;
   std::string slavename_;
 

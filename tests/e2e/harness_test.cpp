@@ -317,6 +317,16 @@ TEST(ptysession, KillsTheChildOnDestruction) {
   EXPECT_NE(kill(pid, 0), 0) << "the child was reaped";
 }
 
+TEST(ptysession, ReportsResourceUsageAtTheEnd) {
+  ptysession t(shell("i=0; while [ $i -lt 50000 ]; do i=$((i+1)); done"));
+  runtoend(t);
+  const rusage& u = t.usage();
+  EXPECT_GT(u.ru_maxrss, 0);
+  EXPECT_GT(u.ru_utime.tv_sec * 1000000 + u.ru_utime.tv_usec + u.ru_stime.tv_sec * 1000000 +
+                u.ru_stime.tv_usec,
+            0);
+}
+
 TEST(ptysession, DumpShowsScreenAndState) {
   ptysession t(shell("printf 'line one\\033[?1049h'; echo bad >&2; exit 4", 3, 20));
   runtoend(t);
