@@ -1,0 +1,202 @@
+#include "shell/program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "console/memorybackend.h"
+#include "numbers/errorstop.h"
+#include "numbers/runerror.h"
+#include "scrhnd/painting.h"
+#include "shell/runform.h"
+
+namespace quintaro {
+namespace {
+
+rec::field field(const char* name, fieldtype type, int row, int col, int length) {
+  return {name, type, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col),
+          static_cast<std::int16_t>(length)};
+}
+
+std::string bytes(std::initializer_list<int> codes) {
+  std::string s;
+  for (int c : codes) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    db.add({rec::windowsize{5, 30}});
+    db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
+    db.add({field("Count", fieldtype::int_, 2, 2, 5)});
+    db.add({rec::txtfield{0, 1, 10, "Operand"}});
+  }
+  std::string row(int r) const { return con.display().rowtext(r); }
+
+  formdb db;
+  memorybackend mb;
+  console con{mb};
+  engine e{db, con};
+};
+
+TEST(IsEndKey, OnlyEscAndF10) {
+  EXPECT_TRUE(isendkey(keyevent::of(keykind::esc)));
+  EXPECT_TRUE(isendkey(keyevent::fkey(10)));
+  for (int n : {1, 9, 11, 30}) EXPECT_FALSE(isendkey(keyevent::fkey(n))) << n;
+  EXPECT_FALSE(isendkey(keyevent::of(keykind::cr)));
+  EXPECT_FALSE(isendkey(keyevent::of(keykind::break_)));
+  EXPECT_FALSE(isendkey(keyevent::character(27)));
+}
+
+TEST_F(ProgramTest, EscEndsWithTheFirstFieldActive) {
+  mb.type("\x1b");
+  const auto out = runprogram(db, con);
+  EXPECT_EQ(out.status, exitstatus::ended);
+  EXPECT_TRUE(out.messages.empty());
+  EXPECT_EQ(db.activefield(), "FirstNo");
+  EXPECT_EQ(con.getcursor(), (windowpos{1, 2}));
+  EXPECT_EQ(db.notoplines(), 1u) << "the calculator runs with the status line off";
+  EXPECT_EQ(row(1).substr(2, 7), "Operand");
+  EXPECT_EQ(con.display().at(0, 0).ch, 218) << "the form window is framed";
+}
+
+TEST_F(ProgramTest, F10IsRefusedWhileTheActiveFieldIsInvalid) {
+  ASSERT_TRUE(openformwindow(e, "off"));
+  mb.type("\t");                   // to Count
+  mb.type("x");                    // an int field holding "x"
+  mb.type(bytes({0, 68}));         // F10: refused, bell
+  mb.type(bytes({0, 59}));         // F1: no meaning
+  mb.type(bytes({0, 75, 0, 83}));  // Left, Del: the field is empty again
+  mb.type(bytes({0, 68}));         // F10: accepted
+  const auto k = runform(e, "off");
+  ASSERT_TRUE(k);
+  EXPECT_EQ(*k, keyevent::fkey(10));
+  EXPECT_EQ(mb.bells(), 1);
+  EXPECT_EQ(db.activefield(), "Count");
+  EXPECT_EQ(db.textof("Count"), std::nullopt);
+}
+
+TEST_F(ProgramTest, EscEndsEvenWithAnInvalidField) {
+  ASSERT_TRUE(openformwindow(e, "off"));
+  mb.type("\tx\x1b");
+  const auto k = runform(e, "off");
+  ASSERT_TRUE(k);
+  EXPECT_EQ(*k, keyevent::of(keykind::esc));
+  EXPECT_EQ(db.textof("Count"), "x");
+}
+
+TEST_F(ProgramTest, KeysTypedAheadAreHandledBeforeTheFirstDrawingEnds) {
+  db.add({rec::value{"FirstNo", "5"}});
+  ASSERT_TRUE(openformwindow(e, "off"));
+  mb.typeahead("\x1b");
+  const auto k = runform(e, "off");
+  ASSERT_TRUE(k);
+  EXPECT_EQ(row(1).substr(2, 7), "       ") << "the waiting key stopped the drawing";
+  EXPECT_EQ(row(2).substr(3, 1), "5");
+}
+
+TEST(RunForm, AFormWithoutFieldsPaintsItsTextsAndHasNoResult) {
+  formdb db;
+  db.add({rec::windowsize{3, 20}});
+  db.add({rec::txtfield{1, 1, 5, "Hello"}});
+  memorybackend mb;
+  console con(mb);
+  engine e{db, con};
+  ASSERT_TRUE(openformwindow(e, "off"));
+  EXPECT_EQ(runform(e, "off"), std::nullopt);
+  EXPECT_EQ(con.display().rowtext(2).substr(2, 5), "Hello");
+}
+
+TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
+  formdb db;
+  db.add({rec::windowsize{5, 30}});
+  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
+  db.add({field("SecondNo", fieldtype::real, 2, 2, 23)});
+  db.add({field("Mult", fieldtype::real, 3, 2, 23)});
+  db.add({rec::value{"FirstNo", "1e200"}});
+  db.add({rec::value{"SecondNo", "1e200"}});
+  memorybackend mb;
+  console con(mb);
+  mb.type(" ");
+  const auto out = runprogram(db, con);
+  EXPECT_EQ(out.status, exitstatus::runerror);
+  ASSERT_EQ(out.messages.size(), 2u);
+  EXPECT_NE(out.messages[0].find("1023"), std::string::npos) << out.messages[0];
+  EXPECT_EQ(out.messages[1], "Program interrupted");
+  const screen& s = con.display();
+  EXPECT_EQ(s.rowtext(22).substr(0, 5), "1023 ");
+  EXPECT_EQ(s.rowtext(22).substr(5, 30).find("range") != std::string::npos, true);
+  EXPECT_EQ(s.at(22, 0).attr, 0x0F);
+  EXPECT_EQ(s.rowtext(2).substr(0, 19), "Press the SPACE bar") << "below the cursor's row 1";
+  EXPECT_EQ(s.at(2, 0).attr, 0x0F);
+  EXPECT_EQ(s.rowtext(3).substr(0, 19), "Program interrupted");
+  EXPECT_EQ(s.at(10, 10), (cell{' ', 0x07})) << "the stop covers the whole screen";
+  EXPECT_EQ(mb.waits(), 1) << "one key, the space, ended it";
+}
+
+TEST(ErrorStop, PromptNeverCoversTheMessage) {
+  memorybackend mb;
+  console con(mb);
+  con.openwindow(81, 0x17, 0x42, "", 20, 0, 4, 30);  // cursor on screen row 21
+  mb.type(bytes({0, 72}));                           // an extended key is taken whole
+  errorstop(con, errors::division);
+  EXPECT_EQ(con.display().rowtext(22).substr(0, 4), "1014");
+  EXPECT_EQ(con.display().rowtext(23).substr(0, 19), "Press the SPACE bar");
+  EXPECT_EQ(con.display().rowtext(24).substr(0, 19), "Program interrupted");
+  EXPECT_FALSE(con.keywaiting());
+}
+
+// A backend whose user presses Ctrl-C as soon as the program rests.
+class breakingbackend : public memorybackend {
+ public:
+  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
+    throw breakrequest{};
+  }
+};
+
+TEST(RunProgram, CtrlCWritesProgramInterrupted) {
+  formdb db;
+  db.add({rec::windowsize{5, 30}});
+  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
+  breakingbackend mb;
+  console con(mb);
+  const auto out = runprogram(db, con);
+  EXPECT_EQ(out.status, exitstatus::interrupted);
+  ASSERT_EQ(out.messages.size(), 1u);
+  EXPECT_EQ(out.messages[0], "Program interrupted");
+  EXPECT_EQ(con.display().rowtext(3).substr(1, 19), "Program interrupted")
+      << "on the line below the cursor, in the form window";
+}
+
+TEST(LoadForm, ReasonsForNotStarting) {
+  const auto dir = std::filesystem::temp_directory_path() / "quintaro-loadform-test";
+  std::filesystem::create_directories(dir);
+  struct row {
+    const char* content;  // nullptr: no file
+    const char* reason;
+  } rows[] = {
+      {nullptr, "No such file or directory"},
+      {"field(\"A\",str,0,0,3)\n", "no windowsize record"},
+      {"windowsize(3,20)\ntxtfield(0,0,2,\"hi\")\n", "no field record"},
+      {"windowsize(3,20)\nfield(\"A\",str,0,0,3)\n", nullptr},
+  };
+  for (const auto& r : rows) {
+    const auto path = (dir / "QUINTARO.FMT").string();
+    std::filesystem::remove(path);
+    if (r.content) std::ofstream(path) << r.content;
+    formdb db;
+    std::string failure;
+    const bool loaded = loadform(path, db, failure);
+    EXPECT_EQ(loaded, r.reason == nullptr) << failure;
+    if (r.reason) {
+      EXPECT_NE(failure.find(r.reason), std::string::npos) << failure;
+      EXPECT_EQ(failure.find('\n'), std::string::npos) << "one line";
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quintaro
