@@ -48,7 +48,7 @@ step nextstep(std::string_view held, std::uint8_t b) {
     return held.size() == 5 ? step::done : step::more;  // X10 mouse: 3 raw bytes
   }
   if (b == '$' && held.size() > 2 &&
-      held.find_first_not_of("0123456789;", 2) == std::string_view::npos)
+      held.find_first_not_of("0123456789", 2) == std::string_view::npos)
     return step::done;  // rxvt's Shift forms end in $, which the grammar calls an intermediate
   if (isparam(b) || isintermediate(b)) return step::more;
   return isfinal(b) ? step::done : step::broken;
