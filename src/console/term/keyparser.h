@@ -59,6 +59,10 @@ std::span<const terminfokey> terminfokeys() noexcept;
 // - Backspace, 127 or 8, is 8 (Ctrl-Backspace cannot be told apart on most
 //   terminals, so 127 never comes out). Enter, 13 or 10, is 13. Ctrl-@ (0)
 //   is the PC's extended 3, so a 0 always starts an extended key.
+// - Keys outside the program's set (Ctrl-Up, Alt-arrows, Shift-F11 ...) give
+//   their PC codes too. The Linux console and rxvt send Shift-F1 to Shift-F10
+//   as F11 to F20 (CSI 23 ~ to CSI 34 ~), so these are Shift-F1 to Shift-F10;
+//   xterm's plain F11 and F12 send the same and count as Shift-F1 and -F2.
 // - A lone Esc is held until more bytes come or the caller calls `flush`
 //   after its Esc delay; `pending` says when a deadline is needed.
 // - Esc before a key string is Alt with that key (how rxvt and screen send
