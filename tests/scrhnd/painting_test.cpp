@@ -1,0 +1,199 @@
+#include "scrhnd/painting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scrhnd/formrig.h"
+
+namespace quintaro {
+namespace {
+
+using testing::formrig;
+
+constexpr std::uint8_t formattr = 0x17;
+constexpr std::uint8_t frameattr = 0x42;
+constexpr std::uint8_t highlight = 0x70;
+
+class OpenFormWindow : public ::testing::Test, protected formrig {};
+
+TEST_F(OpenFormWindow, OffOpensTheFramedFormWindowAtTheTop) {
+  size(6, 20);
+  ASSERT_TRUE(openformwindow(e, "off"));
+  EXPECT_EQ(con.currentwindow(), formwindownumber);
+  const auto inner = con.innerarea(formwindownumber);
+  ASSERT_TRUE(inner);
+  // rows + 3 by cols + 3 with the frame: the inner area is rows + 1 by cols + 1.
+  EXPECT_EQ(inner->top, 1);
+  EXPECT_EQ(inner->left, 1);
+  EXPECT_EQ(inner->height, 7);
+  EXPECT_EQ(inner->width, 21);
+  const screen& s = con.display();
+  EXPECT_EQ(s.at(0, 0), (cell{218, frameattr}));
+  EXPECT_EQ(s.at(8, 22), (cell{217, frameattr}));
+  EXPECT_EQ(s.at(1, 1), (cell{' ', formattr}));
+  EXPECT_EQ(s.at(7, 21), (cell{' ', formattr}));
+  EXPECT_EQ(s.at(9, 0), cell{}) << "nothing below the frame";
+  EXPECT_FALSE(con.innerarea(85)) << "no status window with \"off\"";
+}
+
+TEST_F(OpenFormWindow, OnPutsTheStatusWindowAboveTheForm) {
+  size(6, 30);
+  field("A", fieldtype::str, 0, 0, 4);
+  ASSERT_TRUE(openformwindow(e, "on"));
+  EXPECT_EQ(con.currentwindow(), formwindownumber);
+  const auto status = con.innerarea(85);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->top, 0);
+  EXPECT_EQ(status->left, 0);
+  EXPECT_EQ(status->height, 1);
+  EXPECT_EQ(status->width, 33);
+  const screen& s = con.display();
+  EXPECT_EQ(s.at(0, 0), (cell{' ', highlight}));
+  EXPECT_EQ(s.at(0, 32), (cell{' ', highlight}));
+  EXPECT_EQ(s.at(1, 0), (cell{218, frameattr})) << "form frame starts on screen row 1";
+  EXPECT_EQ(s.at(9, 32), (cell{217, frameattr}));
+
+  db.recordvalue("A", "abcd");
+  showfields(e);
+  EXPECT_EQ(s.rowtext(2).substr(1, 4), "abcd") << "form row 0 is screen row 2";
+}
+
+TEST_F(OpenFormWindow, NotTakenWithoutWindowSizeOrForAnotherMode) {
+  EXPECT_FALSE(openformwindow(e, "off"));
+  EXPECT_FALSE(openformwindow(e, "on"));
+  size(5, 10);
+  EXPECT_FALSE(openformwindow(e, "On"));
+  EXPECT_FALSE(openformwindow(e, ""));
+  EXPECT_FALSE(con.innerarea(formwindownumber));
+  EXPECT_FALSE(con.innerarea(85));
+  EXPECT_EQ(con.display().at(0, 0), cell{});
+}
+
+TEST_F(OpenFormWindow, TheFirstWindowSizeCounts) {
+  size(4, 10);
+  size(20, 70);
+  ASSERT_TRUE(openformwindow(e, "off"));
+  EXPECT_EQ(con.innerarea(formwindownumber)->width, 11);
+  EXPECT_EQ(con.innerarea(formwindownumber)->height, 5);
+}
+
+class ShowFields : public ::testing::Test, protected formrig {
+ protected:
+  void SetUp() override {
+    size(8, 40);
+    openform(8, 40);
+  }
+};
+
+TEST_F(ShowFields, DisplayTextsAreCutOrPaddedToTheField) {
+  struct row {
+    const char* label;
+    const char* stored;
+    const char* shown;
+  } rows[] = {
+      {"shorter text padded", "abc", "abc  "},
+      {"exact length", "abcde", "abcde"},
+      {"longer text cut", "abcdefgh", "abcde"},
+  };
+  field("A", fieldtype::str, 2, 10, 5);
+  for (const auto& r : rows) {
+    db.removevalues("A");
+    db.recordvalue("A", r.stored);
+    showfields(e);
+    EXPECT_EQ(cells(2, 9, 7), std::string(" ") + r.shown + " ") << r.label;
+  }
+}
+
+TEST_F(ShowFields, AnOldLongerTextLeavesNoTrailingCharacters) {
+  field("A", fieldtype::str, 1, 3, 8);
+  db.recordvalue("A", "12345678");
+  showfields(e);
+  db.removevalues("A");
+  db.recordvalue("A", "xy");
+  showfields(e);
+  EXPECT_EQ(cells(1, 3, 8), "xy      ");
+}
+
+TEST_F(ShowFields, FieldsAreHighlightedAndFixedTextsKeepTheWindowAttribute) {
+  field("A", fieldtype::str, 1, 5, 3);
+  text(1, 8, 4, "Label too long");
+  showfields(e);
+  EXPECT_EQ(attr(1, 4), formattr);
+  for (int c = 5; c < 8; ++c) EXPECT_EQ(attr(1, c), highlight) << "column " << c;
+  for (int c = 8; c < 12; ++c) EXPECT_EQ(attr(1, c), formattr) << "column " << c;
+  EXPECT_EQ(cells(1, 8, 5), "Labe ");
+}
+
+TEST_F(ShowFields, AnInputFieldWithoutTextKeepsItsCharacters) {
+  field("A", fieldtype::int_, 3, 2, 6);
+  con.writefield(3, 2, 6, "left");
+  showfields(e);
+  EXPECT_EQ(cells(3, 2, 6), "left  ");
+  EXPECT_EQ(attr(3, 2), highlight);
+}
+
+TEST_F(ShowFields, ResultFieldsShowTheirComputedText) {
+  field("Pi", fieldtype::real, 0, 0, 12);
+  field("Memory", fieldtype::real, 1, 0, 5);
+  db.recordvalue("Pi", "stored");
+  showfields(e);
+  EXPECT_EQ(cells(0, 0, 12), "3.1415926536");
+  EXPECT_EQ(cells(1, 0, 5), "0    ");
+}
+
+TEST_F(ShowFields, AWaitingKeyStopsThePassAfterTheFirstWrittenField) {
+  field("Empty", fieldtype::str, 0, 0, 3);
+  field("Full", fieldtype::str, 1, 0, 3);
+  field("Later", fieldtype::str, 2, 0, 3);
+  text(3, 0, 5, "Fixed");
+  db.recordvalue("Full", "abc");
+  db.recordvalue("Later", "xyz");
+  mb.typeahead("k");
+  showfields(e);
+  EXPECT_EQ(attr(0, 0), highlight) << "a field before it only gets its highlight";
+  EXPECT_EQ(cells(1, 0, 3), "abc");
+  EXPECT_EQ(attr(1, 0), highlight);
+  EXPECT_EQ(cells(2, 0, 3), "   ") << "not reached";
+  EXPECT_EQ(attr(2, 0), formattr) << "not reached";
+  EXPECT_EQ(cells(3, 0, 5), "     ") << "fixed texts not reached";
+  // The key is left for the reader.
+  EXPECT_EQ(con.getkeybyte(), std::uint8_t{'k'});
+
+  showfields(e);
+  EXPECT_EQ(cells(2, 0, 3), "xyz") << "the next pass completes the form";
+  EXPECT_EQ(cells(3, 0, 5), "Fixed");
+}
+
+TEST_F(ShowFields, AWaitingKeyStopsThePassAfterAFixedText) {
+  text(0, 0, 3, "one");
+  text(1, 0, 3, "two");
+  mb.typeahead("k");
+  showfields(e);
+  EXPECT_EQ(cells(0, 0, 3), "one");
+  EXPECT_EQ(cells(1, 0, 3), "   ");
+}
+
+TEST_F(ShowFields, AFormWithoutFieldsPaintsItsTexts) {
+  text(0, 0, 6, "Result");
+  text(4, 20, 3, "x");
+  showfields(e);
+  EXPECT_EQ(cells(0, 0, 6), "Result");
+  EXPECT_EQ(cells(4, 20, 3), "x  ");
+}
+
+TEST_F(ShowFields, NeverMovesTheCursor) {
+  field("A", fieldtype::str, 1, 0, 3);
+  field("Pi", fieldtype::real, 2, 0, 12);
+  text(3, 0, 3, "abc");
+  db.recordvalue("A", "12");
+  con.setcursor(5, 7);
+  showfields(e);
+  EXPECT_EQ(con.getcursor(), (windowpos{5, 7}));
+  mb.typeahead("k");
+  showfields(e);
+  EXPECT_EQ(con.getcursor(), (windowpos{5, 7}));
+}
+
+}  // namespace
+}  // namespace quintaro
