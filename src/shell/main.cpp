@@ -1,1 +1,50 @@
-int main() { return 0; }
+// The program's entry: load the form, take the terminal, run, restore.
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "console/term/termbackend.h"
+#include "scrhnd/formdb.h"
+#include "shell/program.h"
+
+namespace {
+
+void tell(const std::string& line) {
+  std::fprintf(stderr, "quintaro: %s\n", line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** /*argv*/) {
+  using namespace quintaro;
+  if (argc > 1) {
+    tell("takes no arguments; run it in the folder that holds " + std::string(formfilename));
+    return exitstatus::cannotstart;
+  }
+
+  formdb db;
+  std::string failure;
+  // The form is read before the terminal is touched, so a bad form file
+  // leaves the screen as it was.
+  if (!loadform(formfilename, db, failure)) {
+    tell(failure);
+    return exitstatus::cannotstart;
+  }
+
+  auto terminal = termbackend::open(failure);
+  if (!terminal) {
+    tell(failure);
+    return exitstatus::cannotstart;
+  }
+
+  outcome out;
+  try {
+    console con(*terminal);
+    out = runprogram(db, con);
+  } catch (const fatalsignal& s) {
+    out = {128 + s.signal, {}};
+  }
+  terminal->restore();
+  for (const auto& line : out.messages) tell(line);
+  return out.status;
+}
