@@ -1,0 +1,29 @@
+// Kept apart: term.h defines a macro for every terminal capability.
+#include "console/term/termprobe.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+namespace quintaro {
+
+bool probeterminal(const char* name, std::string& failure) {
+  int result = 0;
+  if (setupterm(name, STDOUT_FILENO, &result) != OK) {
+    if (result == -1)
+      failure = "the terminal database cannot be found";
+    else
+      failure = std::string("terminal type '") + name + "' is unknown or too generic";
+    return false;
+  }
+  const char* address = tigetstr("cup");
+  const bool canmove = address != nullptr && address != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!canmove) {
+    failure = std::string("terminal type '") + name + "' cannot move the cursor";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quintaro
