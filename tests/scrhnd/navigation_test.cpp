@@ -1,0 +1,307 @@
+#include "scrhnd/navigation.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "console/console.h"
+#include "console/memorybackend.h"
+#include "scrhnd/valuestore.h"
+
+namespace quintaro {
+namespace {
+
+struct place {
+  const char* name;
+  int row, col, length;
+};
+
+formdb formwith(std::initializer_list<place> places) {
+  formdb db;
+  for (const auto& p : places)
+    db.add({rec::field{p.name, fieldtype::str, static_cast<std::int16_t>(p.row),
+                       static_cast<std::int16_t>(p.col), static_cast<std::int16_t>(p.length)}});
+  return db;
+}
+
+constexpr candidate fromabove{-100, -100, 1};
+constexpr candidate frombelow{100, 100, 1};
+constexpr windowpos offscreen{-100, -100};
+
+TEST(FieldDistance, ARowWeighsThreeColumns) {
+  struct {
+    const char* label;
+    int a, b, r, c, n, distance;
+  } const cases[] = {
+      {"right of the reference", 5, 10, 6, 30, 5, 23},
+      {"covering the reference column", 5, 10, 7, 8, 10, 6},
+      {"ending left of the reference", 5, 20, 5, 2, 5, 13},
+      {"reference just behind the end", 5, 15, 6, 10, 5, 3},
+      {"reference two behind the end", 5, 16, 6, 10, 5, 4},
+      {"above", 5, 10, 2, 10, 1, 9},
+      {"start candidate below", 5, 10, 100, 100, 1, 375},
+      {"start candidate above", 5, 10, -100, -100, 1, 424},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fielddistance(c.a, c.b, c.r, c.c, c.n), c.distance) << c.label;
+}
+
+TEST(FieldSearch, DownPicksTheNearestByDistanceNotByRow) {
+  const formdb db = formwith({{"A", 6, 30, 5}, {"B", 7, 8, 10}});
+  EXPECT_EQ(fieldbelow(db, 5, 10, frombelow), (windowpos{7, 8}));
+}
+
+TEST(FieldSearch, TheCellJustBehindAFieldCountsAsInside) {
+  // Q (gap 1) comes first; P ends at column 14, so the reference 15 lies in
+  // its span and P is strictly nearer.
+  const formdb db = formwith({{"Q", 6, 16, 3}, {"P", 6, 10, 5}});
+  EXPECT_EQ(fieldbelow(db, 5, 15, frombelow), (windowpos{6, 10}));
+  EXPECT_EQ(fieldabove(db, 7, 15, fromabove), (windowpos{6, 10}));
+}
+
+TEST(FieldSearch, TiesGoToTheFieldStoredFirst) {
+  // Both at distance 10 from (5, 10), on either side.
+  EXPECT_EQ(fieldbelow(formwith({{"X", 7, 14, 2}, {"Y", 7, 4, 2}}), 5, 10, frombelow),
+            (windowpos{7, 14}));
+  EXPECT_EQ(fieldbelow(formwith({{"Y", 7, 4, 2}, {"X", 7, 14, 2}}), 5, 10, frombelow),
+            (windowpos{7, 4}));
+  EXPECT_EQ(fieldabove(formwith({{"Y", 3, 4, 2}, {"X", 3, 14, 2}}), 5, 10, fromabove),
+            (windowpos{3, 4}));
+}
+
+TEST(FieldSearch, TheNearestWinsWhereverItIsStored) {
+  const formdb db =
+      formwith({{"far", 9, 40, 3}, {"mid", 8, 20, 3}, {"near", 6, 12, 3}, {"nearish", 7, 10, 2}});
+  EXPECT_EQ(fieldbelow(db, 5, 10, frombelow), (windowpos{6, 12}));
+  EXPECT_EQ(fieldabove(db, 10, 40, fromabove), (windowpos{9, 40}));
+}
+
+TEST(FieldSearch, NoQualifyingFieldGivesTheStartCandidateBack) {
+  // Fields on the reference row never qualify for up and down.
+  const formdb db = formwith({{"top", 2, 10, 5}, {"same", 4, 30, 5}, {"low", 6, 10, 5}});
+  EXPECT_EQ(fieldabove(db, 2, 10, fromabove), (windowpos{-100, -100}));
+  EXPECT_EQ(fieldbelow(db, 6, 10, frombelow), (windowpos{100, 100}));
+  EXPECT_EQ(fieldbelow(db, 4, 30, frombelow), (windowpos{6, 10}));
+  EXPECT_EQ(fieldbelow(formdb{}, 4, 30, frombelow), (windowpos{100, 100}));
+}
+
+TEST(FieldSearch, RightPrefersTheSameRow) {
+  const formdb db = formwith({{"self", 5, 10, 5}, {"far", 5, 60, 5}, {"below", 6, 12, 5}});
+  EXPECT_EQ(fieldright(db, 5, 10, offscreen), (windowpos{5, 60}));
+}
+
+TEST(FieldSearch, LeftTakesTheRightmostOnTheNearestRow) {
+  const formdb db = formwith({{"a", 5, 2, 3}, {"b", 5, 8, 3}, {"self", 5, 20, 5}});
+  EXPECT_EQ(fieldleft(db, 5, 20, offscreen), (windowpos{5, 8}));
+}
+
+TEST(FieldSearch, SidewaysFromTheOuterColumnFindsNothing) {
+  const formdb db = formwith({{"self", 5, 2, 3}, {"up", 1, 2, 5}, {"down", 9, 40, 5}});
+  EXPECT_EQ(fieldleft(db, 5, 2, offscreen), offscreen) << "a field at column b does not qualify";
+  EXPECT_EQ(fieldright(db, 5, 40, offscreen), offscreen);
+  EXPECT_EQ(fieldright(db, 5, 2, offscreen), (windowpos{9, 40})) << "any row qualifies";
+}
+
+// A form in the memory console: fields in reading order unless a test adds others.
+class Navigation : public ::testing::Test {
+ protected:
+  Navigation() { con.openwindow(81, 0x17, 0x42, "", 0, 0, 25, 80); }
+
+  void add(const char* name, int row, int col, int length, fieldtype type = fieldtype::str) {
+    db.add({rec::field{name, type, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col),
+                       static_cast<std::int16_t>(length)}});
+  }
+  // Makes a field active with the cursor on the given cell.
+  void standon(const char* name, int row, int col) {
+    db.removeactfields();
+    db.recordactfield(name);
+    con.setcursor(row, col);
+  }
+  std::string active() const { return std::string(db.activefield().value_or("")); }
+
+  memorybackend mb;
+  console con{mb};
+  formdb db;
+  engine e{db, con};
+};
+
+TEST_F(Navigation, RightAndLeftMoveFromTheActiveFieldsStart) {
+  add("a", 5, 10, 5);
+  add("b", 5, 60, 5);
+  add("c", 6, 12, 5);
+  add("d", 6, 50, 5);
+  // The cursor's own row would pick d; the active field's row picks b.
+  standon("a", 6, 40);
+  EXPECT_TRUE(goright(e));
+  EXPECT_EQ(active(), "b");
+  EXPECT_EQ(con.getcursor(), (windowpos{5, 60}));
+  EXPECT_TRUE(goleft(e));
+  EXPECT_EQ(active(), "a");
+  EXPECT_EQ(con.getcursor(), (windowpos{5, 10}));
+  EXPECT_EQ(mb.bells(), 0);
+}
+
+TEST_F(Navigation, LeftPicksTheNearerField) {
+  add("a", 5, 2, 3);
+  add("b", 5, 8, 3);
+  add("self", 5, 20, 5);
+  standon("self", 5, 22);
+  EXPECT_TRUE(goleft(e));
+  EXPECT_EQ(active(), "b");
+  EXPECT_EQ(con.getcursor(), (windowpos{5, 8}));
+}
+
+TEST_F(Navigation, SidewaysWithoutATargetIsNotTaken) {
+  add("self", 5, 2, 3);
+  add("up", 1, 9, 5);
+  add("down", 9, 9, 5);
+  standon("self", 5, 3);
+  EXPECT_FALSE(goleft(e));
+  EXPECT_EQ(active(), "self");
+  EXPECT_EQ(con.getcursor(), (windowpos{5, 3}));
+  standon("down", 9, 9);
+  EXPECT_FALSE(goright(e));
+  EXPECT_EQ(active(), "down");
+  db.removeactfields();
+  EXPECT_FALSE(goright(e)) << "no active field";
+  EXPECT_EQ(mb.bells(), 0);
+}
+
+TEST_F(Navigation, TabGoesToTheNextFieldAndStopsAtTheLast) {
+  add("a", 2, 10, 5);
+  add("b", 2, 30, 5);
+  add("c", 4, 10, 5);
+  standon("a", 2, 12);  // typing moved the cursor inside a
+  EXPECT_TRUE(gonext(e, 2, 12));
+  EXPECT_EQ(active(), "b");
+  EXPECT_EQ(con.getcursor(), (windowpos{2, 30}));
+  EXPECT_TRUE(gonext(e, 2, 30));
+  EXPECT_EQ(active(), "c");
+  EXPECT_EQ(con.getcursor(), (windowpos{4, 10}));
+  // No wrap-around: done, nothing changes.
+  con.setcursor(4, 13);
+  EXPECT_TRUE(gonext(e, 4, 13));
+  EXPECT_EQ(active(), "c");
+  EXPECT_EQ(con.getcursor(), (windowpos{4, 13}));
+}
+
+TEST_F(Navigation, TabTakesTheFirstStoredFieldAfterTheCursor) {
+  add("late", 8, 1, 3);
+  add("first", 1, 1, 3);
+  add("next", 3, 1, 3);
+  standon("first", 1, 1);
+  EXPECT_TRUE(gonext(e, 1, 1));
+  EXPECT_EQ(active(), "late");
+}
+
+TEST_F(Navigation, ShiftTabGoesToTheFieldStoredBefore) {
+  add("a", 2, 10, 5);
+  add("b", 2, 30, 5);
+  add("c", 4, 10, 5);
+  standon("c", 4, 10);
+  EXPECT_TRUE(goprev(e, 4, 10));
+  EXPECT_EQ(active(), "b");
+  EXPECT_EQ(con.getcursor(), (windowpos{2, 30}));
+  EXPECT_TRUE(goprev(e, 2, 30));
+  EXPECT_EQ(active(), "a");
+  EXPECT_EQ(con.getcursor(), (windowpos{2, 10}));
+  // On the first cell of the first field the cursor stays.
+  EXPECT_TRUE(goprev(e, 2, 10));
+  EXPECT_EQ(active(), "a");
+  EXPECT_EQ(con.getcursor(), (windowpos{2, 10}));
+  EXPECT_EQ(mb.bells(), 0);
+}
+
+TEST_F(Navigation, ShiftTabInsideAFieldActsAsFromItsStart) {
+  add("a", 2, 10, 5);
+  add("b", 2, 30, 5);
+  add("c", 4, 10, 5);
+  struct {
+    const char* from;
+    windowpos cursor;
+    const char* to;
+    windowpos start;
+  } const cases[] = {
+      {"c", {4, 13}, "b", {2, 30}},
+      {"c", {4, 14}, "b", {2, 30}},  // the field's last cell
+      {"b", {2, 31}, "a", {2, 10}},
+      {"a", {2, 12}, "a", {2, 10}},  // the first field: back to its start
+  };
+  for (const auto& c : cases) {
+    standon(c.from, c.cursor.row, c.cursor.col);
+    EXPECT_TRUE(goprev(e, c.cursor.row, c.cursor.col)) << c.from << " " << c.cursor.col;
+    EXPECT_EQ(active(), c.to) << c.from << " " << c.cursor.col;
+    EXPECT_EQ(con.getcursor(), c.start) << c.from << " " << c.cursor.col;
+  }
+}
+
+TEST_F(Navigation, ShiftTabOffEveryFieldWalksToTheLast) {
+  add("a", 2, 10, 5);
+  add("b", 2, 30, 5);
+  standon("a", 2, 15);  // just behind a: on no field
+  EXPECT_TRUE(goprev(e, 2, 15));
+  EXPECT_EQ(active(), "b");
+  EXPECT_EQ(con.getcursor(), (windowpos{2, 30}));
+}
+
+TEST_F(Navigation, EndMakesTheLastStoredFieldActive) {
+  add("a", 2, 10, 5);
+  add("bottom", 20, 10, 5);
+  add("last", 5, 10, 5);
+  standon("a", 2, 11);
+  golast(e);
+  EXPECT_EQ(active(), "last");
+  ASSERT_EQ(db.actfields().size(), 1u);
+  EXPECT_EQ(con.getcursor(), (windowpos{2, 11})) << "golast leaves the cursor";
+}
+
+TEST_F(Navigation, AnInvalidTextBlocksEveryMoveWithOneBellEach) {
+  add("a", 2, 10, 5);
+  add("n", 4, 10, 5, fieldtype::int_);
+  add("c", 6, 10, 5);
+  storevalue(db, "n", "12a");
+  const std::function<bool()> moves[] = {
+      [&] { return goleft(e); },
+      [&] { return goright(e); },
+      [&] { return gonext(e, 4, 12); },
+      [&] { return goprev(e, 4, 12); },
+  };
+  add("right", 4, 40, 5);
+  add("left", 4, 1, 5);
+  int n = 0;
+  for (const auto& move : moves) {
+    standon("n", 4, 12);
+    mb.typeahead("xy");
+    EXPECT_FALSE(move()) << "move " << n;
+    EXPECT_EQ(mb.bells(), n + 1) << "move " << n;
+    EXPECT_EQ(active(), "n") << "move " << n;
+    EXPECT_EQ(con.getcursor(), (windowpos{4, 12})) << "move " << n;
+    EXPECT_FALSE(con.keywaiting()) << "move " << n;
+    ++n;
+  }
+}
+
+TEST_F(Navigation, AnInvalidFieldOnTheWayStopsTheWalk) {
+  add("a", 2, 10, 5);
+  add("n", 4, 10, 5, fieldtype::int_);
+  add("c", 6, 10, 5);
+  add("d", 8, 10, 5);
+  add("f", 10, 10, 5);
+  storevalue(db, "n", "-");
+  // Shift-Tab from f walks a, n; then c and d are refused.
+  standon("f", 10, 10);
+  EXPECT_TRUE(goprev(e, 10, 10));
+  EXPECT_EQ(active(), "n");
+  EXPECT_EQ(con.getcursor(), (windowpos{4, 10}));
+  EXPECT_EQ(mb.bells(), 2);
+  // End from a: n becomes active, then c, d and f are refused.
+  standon("a", 2, 10);
+  golast(e);
+  EXPECT_EQ(active(), "n");
+  EXPECT_EQ(mb.bells(), 5);
+}
+
+}  // namespace
+}  // namespace quintaro
