@@ -216,9 +216,11 @@ int decimaldigits(u64 v) noexcept {
 // The largest double not above mantissa * 10^exponent (mantissa > 0), or
 // infinity from 2^1024 on, or zero below 2^-1022.
 double scaletruncated(u64 mantissa, std::int64_t exponent) noexcept {
-  const int digits = decimaldigits(mantissa);
-  if (exponent + digits - 1 >= 309) return std::numeric_limits<double>::infinity();
-  if (exponent + digits <= -308) return 0.0;
+  if (exponent < -288 || exponent > 289) {  // within these, 20 digits cannot leave the range
+    const int digits = decimaldigits(mantissa);
+    if (exponent + digits - 1 >= 309) return std::numeric_limits<double>::infinity();
+    if (exponent + digits <= -308) return 0.0;
+  }
   const int e = static_cast<int>(exponent);  // now within -327 .. 308
 
   if (e >= 0 && e <= 19) return truncate128(u128{mantissa} * intpowers10[e], 0);
