@@ -108,10 +108,36 @@ void console::paintfield(int row, int col, int length, std::uint8_t attr) {
   for (int i = 0; i < length; ++i) line[i].attr = attr;
 }
 
+bool console::clickinfront() const noexcept {
+  return !extended_ && keys_.size() >= 4 && keys_[0] == 0 && keys_[1] == clickcode;
+}
+
+bool console::clickwaiting() {
+  if (keys_.empty()) driver_->pollkeys(keys_);
+  return clickinfront();
+}
+
+std::optional<windowpos> console::takeclick() {
+  if (!clickwaiting()) return std::nullopt;
+  const int row = keys_[2];
+  const int col = keys_[3];
+  keys_.erase(keys_.begin(), keys_.begin() + 4);
+  const window& w = current();
+  const int r = row - w.inner.top;
+  const int c = col - w.inner.left;
+  if (r < 0 || c < 0 || r >= w.inner.height || c >= w.inner.width) return std::nullopt;
+  return windowpos{r, c};
+}
+
 std::optional<std::uint8_t> console::getkeybyte() {
   for (;;) {
     if (keys_.empty()) driver_->pollkeys(keys_);
     while (keys_.empty()) driver_->waitkeys(keys_, screen_, cursoronscreen(), false);
+    // A reader of keys has no use for a click.
+    if (clickinfront()) {
+      keys_.erase(keys_.begin(), keys_.begin() + 4);
+      continue;
+    }
     const std::uint8_t b = keys_.front();
     keys_.pop_front();
     // The byte after a 0 is an extended code and is never filtered.

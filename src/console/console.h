@@ -19,6 +19,10 @@ struct windowpos {
   friend bool operator==(const windowpos&, const windowpos&) = default;
 };
 
+// A mouse click travels among the key bytes as 0, clickcode, screen row,
+// screen column; no key has this extended code.
+inline constexpr std::uint8_t clickcode = 0xFF;
+
 struct datereading {
   int year, month, day;
 };
@@ -51,8 +55,13 @@ class console {
 
   // The next key byte, waiting for one. Ctrl-Z (26) has no result; Ctrl-P (16) is skipped.
   std::optional<std::uint8_t> getkeybyte();
-  // Whether a key is waiting; takes none.
+  // Whether a key is waiting; takes none. A click counts as a key.
   bool keywaiting();
+  // Whether the next input is a mouse click.
+  bool clickwaiting();
+  // Takes the click that is next: the clicked cell in the current window's
+  // inner area, none when it lies outside.
+  std::optional<windowpos> takeclick();
   // One bell; every waiting key is discarded.
   void soundbell();
   // Every waiting key is discarded, without a bell.
@@ -89,6 +98,7 @@ class console {
   const window& current() const;
   window& current();
   void checkspan(int row, int col, int length) const;
+  bool clickinfront() const noexcept;
 
   backend* driver_;
   screen screen_;

@@ -2,6 +2,7 @@
 
 #include "keyboard/readkey.h"
 #include "scrhnd/dispatch.h"
+#include "scrhnd/mouse.h"
 #include "scrhnd/painting.h"
 #include "scrhnd/status/statusline.h"
 #include "scrhnd/valuestore.h"
@@ -28,6 +29,10 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
       // The next pass would paint the same screen: rest until a key or the
       // clock can change what it shows.
       e.con.idle();
+      continue;
+    }
+    if (e.con.clickwaiting()) {
+      if (const auto at = e.con.takeclick(); at && handleclick(e, *at)) updatestatus(e);
       continue;
     }
     const auto k = readkey(e.con);
