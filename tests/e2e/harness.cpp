@@ -28,6 +28,10 @@ using clock_ = std::chrono::steady_clock;
 // the program wrote has been read too.
 constexpr std::string_view drainmarker = "#7301#PTY#DRAINED#5529#";
 
+// The ways back from the alternate screen to the normal one that libvterm
+// knows.
+constexpr std::string_view leavealtscreen[] = {"\x1b[?1049l", "\x1b[?1047l"};
+
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
@@ -540,10 +544,28 @@ void ptysession::writeinput() {
 
 void ptysession::feed(std::string_view bytes) {
   if (bytes.empty()) return;
+  std::size_t fed = output_.size();  // the next byte for the emulator
   output_.append(bytes);
   lastoutput_ = clock_::now();
-  vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_input_write(scanner_, bytes.data(), bytes.size());
+  // The emulator gets the bytes in parts, so that the alternate screen can
+  // be read just before the final byte of a sequence that leaves it. Such a
+  // sequence may have begun in an earlier read.
+  std::size_t from = fed - std::min<std::size_t>(fed, 8);
+  while (true) {
+    std::size_t last = std::string::npos;
+    for (std::string_view seq : leavealtscreen) {
+      std::size_t at = output_.find(seq, from);
+      while (at != std::string::npos && at + seq.size() - 1 < fed) at = output_.find(seq, at + 1);
+      if (at != std::string::npos) last = std::min(last, at + seq.size() - 1);
+    }
+    if (last == std::string::npos) break;
+    vterm_input_write(vt_, output_.data() + fed, last - fed);
+    if (altscreen_) lastaltscreen_ = screentext();
+    fed = last;
+    from = last + 1;
+  }
+  vterm_input_write(vt_, output_.data() + fed, output_.size() - fed);
 }
 
 void ptysession::reap() {

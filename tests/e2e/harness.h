@@ -152,6 +152,10 @@ class ptysession {
   int bells() const { return bells_; }
   bool altscreen() const { return altscreen_; }
   std::string title() const { return title_; }
+  // The alternate screen as text (as screentext) just before the program
+  // last left it: what it showed before restoring the terminal. Empty
+  // until then.
+  const std::string& lastaltscreen() const { return lastaltscreen_; }
   colour torgb(colour c) const;  // an indexed or default colour as the emulator shows it
 
   // Every byte the program has written to the terminal, and for each byte
@@ -216,6 +220,7 @@ class ptysession {
   bool altscreen_ = false;
   bool cursorvisible_ = true;
   std::string title_;
+  std::string lastaltscreen_;
   termios startmodes_{};
   std::chrono::steady_clock::time_point lastoutput_;
 };

@@ -132,6 +132,29 @@ TEST(ptysession, TracksTheAlternateScreen) {
   EXPECT_FALSE(t.contains("inside")) << t.dump();
 }
 
+TEST(ptysession, KeepsTheAlternateScreenAsItWasLeft) {
+  struct row {
+    const char* label;
+    const char* script;
+  };
+  const row rows[] = {
+      {"one write", "printf 'normal\\033[?1049hbye now\\033[?1049l'"},
+      // The sequence that leaves comes in two reads.
+      {"split", "printf 'normal\\033[?1049hbye now\\033[?10'; sleep 0.05; printf '49l'"},
+  };
+  for (const auto& r : rows) {
+    ptysession t(shell(r.script));
+    runtoend(t);
+    // The cursor stays in column 6 on the alternate screen.
+    EXPECT_EQ(t.lastaltscreen().substr(0, 13), "      bye now") << r.label;
+    EXPECT_FALSE(t.altscreen()) << r.label;
+    EXPECT_EQ(t.rowtext(0), "normal") << r.label << '\n' << t.dump();
+  }
+  ptysession never(shell("printf '\\033[?1049l'"));
+  runtoend(never);
+  EXPECT_EQ(never.lastaltscreen(), "");
+}
+
 TEST(ptysession, TracksCursorPositionAndVisibility) {
   ptysession t(shell("printf '\\033[5;10H\\033[?25l'"));
   runtoend(t);
