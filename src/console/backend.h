@@ -23,6 +23,10 @@ class backend {
   virtual void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
                         bool idle) = 0;
 
+  // Brings the screen to the display now, without waiting for keys: the
+  // last words before the program ends.
+  virtual void show(const screen& /*shown*/, screenpos /*cursor*/) {}
+
   // Drops key input that has arrived but is not yet in the console's queue.
   virtual void discardinput() = 0;
 

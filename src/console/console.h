@@ -75,6 +75,9 @@ class console {
   // arrives or the clock may show something new.
   void idle();
 
+  // Brings the screen to the display at once.
+  void show() { driver_->show(screen_, cursoronscreen()); }
+
   // Writes a text on the line below the cursor of the current window (the
   // last line when the cursor is on it) and puts the cursor there.
   void writenewline(std::string_view text);

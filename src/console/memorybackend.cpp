@@ -38,6 +38,10 @@ void memorybackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown
   pollkeys(keys);
 }
 
+void memorybackend::show(const screen& shown, screenpos /*cursor*/) {
+  shown_ = shown;
+}
+
 void memorybackend::discardinput() {
   arrived_.clear();
 }

@@ -31,6 +31,7 @@ class memorybackend : public backend {
   void pollkeys(std::deque<std::uint8_t>& keys) override;
   void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
                 bool idle) override;
+  void show(const screen& shown, screenpos cursor) override;
   void discardinput() override;
   void bell() override { ++bells_; }
   clockreading now() override { return clock_; }

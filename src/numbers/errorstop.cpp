@@ -42,6 +42,7 @@ void errorstop(console& con, int number) {
   if (con.getkeybyte() == std::uint8_t{0}) con.getkeybyte();  // an extended key is taken whole
 
   con.writenewline("Program interrupted");
+  con.show();
 }
 
 }  // namespace quintaro

@@ -61,6 +61,7 @@ outcome runprogram(formdb& db, console& con) {
   } catch (const breakrequest&) {
     try {
       con.writenewline(interruptedtext);
+      con.show();
     } catch (const runerror&) {
     }
     return {exitstatus::interrupted, {std::string(interruptedtext)}};
