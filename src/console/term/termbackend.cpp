@@ -352,6 +352,10 @@ void termbackend::armminutetimer() {
   timerfd_settime(timerfd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr);
 }
 
+void termbackend::show(const screen& shown, screenpos cursor) {
+  if (active_) present(shown, cursor);
+}
+
 void termbackend::present(const screen& shown, screenpos cursor) {
   const extent terminal{LINES, COLS};
   const extent need = usedextent(shown, cursor);

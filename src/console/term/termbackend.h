@@ -39,6 +39,7 @@ class termbackend final : public backend {
   void pollkeys(std::deque<std::uint8_t>& keys) override;
   void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
                 bool idle) override;
+  void show(const screen& shown, screenpos cursor) override;
   void discardinput() override;
   void bell() override;
   clockreading now() override;
