@@ -3,18 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "scrhnd/overloaded.h"
+
 namespace quintaro {
-
-namespace {
-
-template <class... F>
-struct overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-overloaded(F...) -> overloaded<F...>;
-
-}  // namespace
 
 void formdb::add(rec::record r) {
   std::visit(overloaded{
@@ -34,18 +25,28 @@ void formdb::add(rec::record r) {
              r.kind);
 }
 
-void formdb::recordinsmode() { insmodes_.push_back({}); }
-void formdb::recordactfield(fieldname name) { actfields_.push_back({std::move(name)}); }
+void formdb::recordinsmode() {
+  insmodes_.push_back({});
+}
+void formdb::recordactfield(fieldname name) {
+  actfields_.push_back({std::move(name)});
+}
 void formdb::recordvalue(fieldname name, std::string text) {
   values_.push_back({std::move(name), std::move(text)});
 }
-void formdb::recordnotopline() { notoplines_.push_back({}); }
+void formdb::recordnotopline() {
+  notoplines_.push_back({});
+}
 
-void formdb::removeactfields() { actfields_.clear(); }
+void formdb::removeactfields() {
+  actfields_.clear();
+}
 void formdb::removevalues(std::string_view name) {
   std::erase_if(values_, [&](const rec::value& v) { return v.name == name; });
 }
-void formdb::removenotoplines() { notoplines_.clear(); }
+void formdb::removenotoplines() {
+  notoplines_.clear();
+}
 bool formdb::removeinsmode() {
   if (insmodes_.empty()) return false;
   insmodes_.erase(insmodes_.begin());

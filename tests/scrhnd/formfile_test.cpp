@@ -10,15 +10,10 @@
 #include <string>
 #include <variant>
 
+#include "scrhnd/overloaded.h"
+
 namespace quintaro {
 namespace {
-
-template <class... F>
-struct overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-overloaded(F...) -> overloaded<F...>;
 
 const char* typeword(fieldtype t) {
   switch (t) {
