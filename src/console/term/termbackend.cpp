@@ -110,9 +110,9 @@ bool termbackend::setup(std::string& failure) {
     failure = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return false;
   }
-  std::setlocale(LC_ALL, "");
-  // Numbers are read and written the same in every locale.
-  std::setlocale(LC_NUMERIC, "C");
+  // Only the character set: numbers, for one, read and print the same in
+  // every locale.
+  std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (!probeterminal(name, failure)) return false;
 
@@ -313,18 +313,22 @@ void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, 
       lastreturn_ = t;
       return;
     }
-    armminutetimer();
   }
+  // Without the timer (an old kernel) a plain timeout does, blind to
+  // changes of the clock.
+  const std::optional<clock::time_point> blindminute =
+      idle ? armminutetimer() : std::optional<clock::time_point>();
   for (;;) {
     pollfd fds[3] = {
         {STDIN_FILENO, POLLIN, 0}, {terminalstate::wakefd(), POLLIN, 0}, {timerfd_, POLLIN, 0}};
+    std::optional<clock::time_point> until = escdeadline_;
+    if (blindminute && (!until || *blindminute < *until)) until = blindminute;
     int timeout = -1;
-    if (escdeadline_) {
-      const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(*escdeadline_ - clock::now()).count();
+    if (until) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - clock::now()).count();
       timeout = left > 0 ? static_cast<int>(left) : 0;
     }
-    const int ready = poll(fds, idle ? 3 : 2, timeout);
+    const int ready = poll(fds, idle && !blindminute ? 3 : 2, timeout);
     if (ready < 0 && errno != EINTR)
       throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
     handlesignals(ready > 0 && fds[1].revents != 0);
@@ -332,24 +336,30 @@ void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, 
     if (ready > 0 && fds[0].revents != 0 && !readinput(keys)) throw fatalsignal{SIGHUP};
     if (escdeadline_ && clock::now() >= *escdeadline_) flushesc(keys);
     if (!keys.empty()) break;
-    if (idle && ready > 0 && fds[2].revents != 0) {
+    if (idle && !blindminute && ready > 0 && fds[2].revents != 0) {
       std::uint64_t expirations = 0;
       // ECANCELED when the clock was set: a reason to repaint as well.
       [[maybe_unused]] const ssize_t n = read(timerfd_, &expirations, sizeof expirations);
       break;
     }
+    if (blindminute && clock::now() >= *blindminute) break;
   }
   lastreturn_ = readsystemclock();
 }
 
-void termbackend::armminutetimer() {
+std::optional<termbackend::clock::time_point> termbackend::armminutetimer() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
   itimerspec at{};
   at.it_value.tv_sec = now.tv_sec - local.tm_sec + 60;
-  timerfd_settime(timerfd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr);
+  // Absolute on the real clock, so that setting the clock wakes the wait.
+  if (timerfd_settime(timerfd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0)
+    return std::nullopt;
+  const auto left =
+      std::chrono::seconds(at.it_value.tv_sec - now.tv_sec) - std::chrono::nanoseconds(now.tv_nsec);
+  return clock::now() + std::chrono::duration_cast<clock::duration>(left);
 }
 
 void termbackend::show(const screen& shown, screenpos cursor) {

@@ -71,7 +71,9 @@ class termbackend final : public backend {
   void shownotice(extent need, extent terminal);
   int pairof(std::uint8_t attr);
   void setcursorvisible(bool visible);
-  void armminutetimer();
+  // Sets the timer to the next minute of the local clock; when it cannot,
+  // gives the time to wait for instead.
+  std::optional<clock::time_point> armminutetimer();
   void armemergency();
 
   void* term_ = nullptr;  // the terminal library's SCREEN

@@ -93,7 +93,13 @@ bool install(std::string& failure) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = note;
-  for (const handled& h : noted) sigaction(h.sig, &sa, &s.previous[h.sig]);
+  for (const handled& h : noted) {
+    sigaction(h.sig, nullptr, &s.previous[h.sig]);
+    // What the program was started with ignored stays ignored (nohup, a
+    // shell without job control).
+    if (s.previous[h.sig].sa_handler == SIG_IGN && h.sig != SIGWINCH && h.sig != SIGCONT) continue;
+    sigaction(h.sig, &sa, nullptr);
+  }
 
   struct sigaction fatal {};
   sigemptyset(&fatal.sa_mask);

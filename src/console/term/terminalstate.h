@@ -24,7 +24,8 @@ enum signalbit : unsigned {
 
 // Installs the handlers, ignores SIGPIPE and makes the wake-up pipe. To be
 // done before the terminal library sets up, which then installs none of
-// its own. False, with a message, when the pipe cannot be made.
+// its own. A signal the process was started with ignored stays ignored.
+// False, with a message, when the pipe cannot be made.
 bool install(std::string& failure);
 // The dispositions from before install, and the pipe closed. Idempotent.
 void uninstall() noexcept;
