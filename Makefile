@@ -4,7 +4,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev \
             libgtest-dev libgmock-dev libbenchmark-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench clean deb
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -35,4 +35,14 @@ bench: build
 	build/bench/numbers_bench
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-deb
+
+# A Debian package of the installed tree, built for /usr so that the program
+# names the folder its form is really installed in. dpkg-shlibdeps (dpkg-dev)
+# and file give the package its Depends line.
+deb: PACKAGES += dpkg-dev file
+deb: deps
+	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
+	cmake --build build-deb
+	cd build-deb && cpack -G DEB
+	@ls build-deb/*.deb
