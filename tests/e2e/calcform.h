@@ -1,0 +1,381 @@
+#pragma once
+
+// What the end-to-end tests of the calculator share: a scratch working
+// directory holding a form, the program's launch under a terminal type and
+// locale, the shipped form's fields and where they show on the screen, the
+// keys each terminal sends, and checks of what the program wrote.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "harness.h"
+
+namespace quintaro::e2e {
+
+namespace fs = std::filesystem;
+
+inline constexpr milliseconds patience{5000};  // waits that should succeed end as soon as they do
+// A lone Esc must reach the program within 50 ms; ten times that still tells
+// it apart from a terminal library's default delay of a second.
+inline constexpr milliseconds escbound{500};
+
+inline const fs::path e2eformsdir = fs::path(QUINTARO_SOURCE_DIR) / "tests/e2e/forms";
+inline const fs::path shippedform = fs::path(QUINTARO_SOURCE_DIR) / "forms/QUINTARO.FMT";
+
+// A fresh working directory with QUINTARO.FMT in it, removed afterwards.
+class scratchdir {
+ public:
+  explicit scratchdir(const fs::path& form = shippedform) {
+    std::string pattern = (fs::temp_directory_path() / "quintaro-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    fs::copy_file(form, path_ / "QUINTARO.FMT");
+  }
+  ~scratchdir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  scratchdir(const scratchdir&) = delete;
+  scratchdir& operator=(const scratchdir&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The emulator decodes UTF-8 exactly when the locale does, as a terminal
+// set up for that locale would.
+inline launch calculator(const scratchdir& dir, std::string_view term = "xterm-256color",
+                         std::string_view locale = "C.UTF-8") {
+  launch how;
+  how.program = QUINTARO_BINARY;
+  how.workdir = dir.path();
+  how.env = terminalenv(term, locale);
+  how.utf8 = locale.find("UTF-8") != std::string_view::npos;
+  return how;
+}
+
+// A field of a form, in form coordinates (inside the frame of the window at
+// the top left of the screen): form cell (r, c) is screen cell (r + 1, c + 1).
+struct formfield {
+  const char* name;
+  int row, col, length;
+
+  position cell(int offset = 0) const { return {row + 1, col + 1 + offset}; }
+};
+
+// The shipped QUINTARO.FMT, in stored order.
+inline constexpr formfield calcfields[] = {
+    {"FirstNo", 2, 14, 23}, {"SecondNo", 2, 54, 23}, {"Memory", 3, 14, 23}, {"date", 3, 54, 5},
+    {"time", 3, 66, 5},     {"Sum", 5, 14, 23},      {"Dif", 5, 54, 23},    {"Mult", 6, 14, 23},
+    {"Quo", 6, 54, 23},     {"QuR", 7, 14, 23},      {"XtoY", 7, 54, 23},   {"YtoX", 8, 14, 23},
+    {"YrtX", 8, 54, 23},    {"Pi", 10, 14, 23},      {"EtoX", 10, 54, 23},  {"LnX", 11, 14, 23},
+    {"LogX", 11, 54, 23},   {"SinX", 12, 14, 23},    {"CosX", 12, 54, 23},  {"TanX", 13, 14, 23},
+    {"AcTX", 13, 54, 23},
+};
+
+inline const formfield& calcfield(std::string_view name) {
+  for (const auto& f : calcfields)
+    if (name == f.name) return f;
+  throw std::invalid_argument("no calculator field " + std::string(name));
+}
+
+// The text in a field's cells, trailing blanks removed.
+inline std::string fieldshown(const ptysession& t, const formfield& f) {
+  std::string out;
+  for (int i = 0; i < f.length; ++i) {
+    position p = f.cell(i);
+    for (char32_t ch : t.cellat(p.row, p.col).chars) {
+      // Enough of UTF-8 for what a test compares.
+      if (ch < 0x80) {
+        out += static_cast<char>(ch);
+      } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+      }
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+inline bool cursorat(const ptysession& t, position p) {
+  cursorstate c = t.cursor();
+  return c.row == p.row && c.col == p.col;
+}
+
+// The whole first screen is there: the last fixed text of the form is
+// drawn, and the cursor, set at the end of the update, stands on FirstNo.
+inline bool calcshown(const ptysession& t) {
+  return t.contains("quit (F10: valid only)") && t.contains("Operand X") &&
+         cursorat(t, calcfield("FirstNo").cell());
+}
+
+// The text each result field shows for X = 6, Y = 4.
+struct resulttext {
+  const char* field;
+  const char* text;
+};
+inline constexpr resulttext results6and4[] = {
+    {"Mult", "24"},
+    {"Sum", "10"},
+    {"Dif", "2"},
+    {"Quo", "1.5"},
+    {"QuR", "0.66666666667"},
+    {"XtoY", "1296"},
+    {"YtoX", "4096"},
+    {"YrtX", "1.5650845801"},
+    {"Pi", "3.1415926536"},
+    {"EtoX", "403.42879349"},
+    {"LnX", "1.7917594692"},
+    {"LogX", "0.77815125038"},
+    {"SinX", "0.10452846327"},
+    {"CosX", "0.99452189537"},
+    {"TanX", "0.10510423527"},
+    {"AcTX", "0.1043394607"},
+};
+
+// The keys of one terminal type: every string it sends for each key the
+// calculator uses. The first string of each list is the one sent in the
+// modes the program sets (keypad transmit on).
+struct terminalkeys {
+  const char* term;
+  std::vector<std::string> up, down, left, right, home, end, ins, del, btab, f10, ctrlleft,
+      ctrlright;
+  // Keys the calculator gives no meaning: each must change nothing.
+  std::vector<std::string> meaningless;
+};
+
+inline const std::vector<terminalkeys>& allterminalkeys() {
+  // xterm in both cursor key modes, with its modifier forms (1;2 Shift, 1;5
+  // Ctrl) and the old SS3 modifier form.
+  static const terminalkeys xtermkeys{
+      "xterm-256color",
+      {"\x1bOA", "\x1b[A", "\x1b[1;2A"},
+      {"\x1bOB", "\x1b[B", "\x1b[1;2B"},
+      {"\x1bOD", "\x1b[D", "\x1b[1;2D"},
+      {"\x1bOC", "\x1b[C", "\x1b[1;2C"},
+      {"\x1bOH", "\x1b[H", "\x1b[1~"},
+      {"\x1bOF", "\x1b[F", "\x1b[4~"},
+      {"\x1b[2~"},
+      {"\x1b[3~"},
+      {"\x1b[Z"},
+      {"\x1b[21~"},
+      {"\x1b[1;5D", "\x1bO5D"},
+      {"\x1b[1;5C", "\x1bO5C"},
+      {"\x1bOP", "\x1bOQ", "\x1b[15~", "\x1b[23~", "\x1b[1;5H", "\x1b[5~", "\x1b[6~", "\x1b[1;5A"},
+  };
+  static const std::vector<terminalkeys> all = [] {
+    std::vector<terminalkeys> v;
+    v.push_back(xtermkeys);
+    terminalkeys xterm8 = xtermkeys;
+    xterm8.term = "xterm";
+    v.push_back(xterm8);
+    // tmux with its default xterm-keys; Home and End as screen sends them.
+    v.push_back({"screen-256color",
+                 {"\x1bOA", "\x1b[A"},
+                 {"\x1bOB", "\x1b[B"},
+                 {"\x1bOD", "\x1b[D"},
+                 {"\x1bOC", "\x1b[C"},
+                 {"\x1b[1~", "\x1b[H"},
+                 {"\x1b[4~", "\x1b[F"},
+                 {"\x1b[2~"},
+                 {"\x1b[3~"},
+                 {"\x1b[Z"},
+                 {"\x1b[21~"},
+                 {"\x1b[1;5D"},
+                 {"\x1b[1;5C"},
+                 {"\x1bOP", "\x1b[15~", "\x1b[5~"}});
+    // The Linux console has no cursor key mode and sends Ctrl-arrows as
+    // plain arrows; its F1 to F5 are ESC [ [ A to E, its Shift-Tab (in its
+    // terminfo entry) ESC Tab.
+    v.push_back({"linux",
+                 {"\x1b[A"},
+                 {"\x1b[B"},
+                 {"\x1b[D"},
+                 {"\x1b[C"},
+                 {"\x1b[1~"},
+                 {"\x1b[4~"},
+                 {"\x1b[2~"},
+                 {"\x1b[3~"},
+                 {"\x1b\t", "\x1b[Z"},
+                 {"\x1b[21~"},
+                 {},
+                 {},
+                 {"\x1b[[A", "\x1b[[B", "\x1b[[E", "\x1b[17~", "\x1b[5~"}});
+    // rxvt: Home and End as CSI 7 and 8, Ctrl-arrows as SS3 lower case,
+    // Ctrl-Home with its ^ form.
+    v.push_back({"rxvt",
+                 {"\x1b[A"},
+                 {"\x1b[B"},
+                 {"\x1b[D", "\x1b[d"},
+                 {"\x1b[C", "\x1b[c"},
+                 {"\x1b[7~"},
+                 {"\x1b[8~"},
+                 {"\x1b[2~"},
+                 {"\x1b[3~"},
+                 {"\x1b[Z"},
+                 {"\x1b[21~"},
+                 {"\x1bOd"},
+                 {"\x1bOc"},
+                 {"\x1b[11~", "\x1b[7^", "\x1bOa", "\x1b[5~"}});
+    return v;
+  }();
+  return all;
+}
+
+inline const terminalkeys& keysof(std::string_view term) {
+  for (const auto& k : allterminalkeys())
+    if (term == k.term) return k;
+  throw std::invalid_argument("no key table for " + std::string(term));
+}
+
+// The glyph a code page 437 byte has on the PC screen, as UTF-8, for the
+// bytes that are controls elsewhere: 1-31, 127 and 128-159.
+inline std::string cp437glyph(unsigned char b) {
+  static const char* const low[32] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
+                                      "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
+                                      "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
+  static const char* const high[32] = {"Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è",
+                                       "ï", "î", "ì", "Ä", "Å", "É", "æ", "Æ", "ô", "ö", "ò",
+                                       "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ"};
+  if (b < 32) return low[b];
+  if (b == 127) return "⌂";
+  if (b >= 128 && b < 160) return high[b - 128];
+  return std::string(1, static_cast<char>(b));
+}
+
+// Escape sequences in the output that are no terminal library's own:
+// anything but CSI sequences, character set designations, keypad and
+// cursor-save sequences. A raw Esc from a form text or a typed key would
+// show here (or as an OSC, DCS or other string sequence).
+inline std::vector<std::string> foreignescapes(std::string_view out) {
+  std::vector<std::string> foreign;
+  for (std::size_t i = out.find('\x1b'); i != std::string_view::npos; i = out.find('\x1b', i + 1)) {
+    std::string_view rest = out.substr(i + 1);
+    std::size_t len = 0;
+    if (!rest.empty() && rest[0] == '[') {
+      std::size_t j = 1;
+      while (j < rest.size() && rest[j] >= 0x20 && rest[j] <= 0x3f) ++j;
+      if (j < rest.size() && rest[j] >= 0x40 && rest[j] <= 0x7e) len = j + 1;
+    } else if (rest.size() >= 2 && std::string_view("()*+").find(rest[0]) != std::string::npos &&
+               std::string_view("0AB").find(rest[1]) != std::string::npos) {
+      len = 2;
+    } else if (!rest.empty() && std::string_view("78=>M").find(rest[0]) != std::string::npos) {
+      len = 1;
+    }
+    if (len == 0) foreign.push_back(escapebytes(out.substr(i, 12)));
+  }
+  return foreign;
+}
+
+// The control bytes the terminal acted on, other than those a terminal
+// library moves the cursor with (BS, HT, LF, CR), as "byte: count" lines.
+inline std::string strangecontrols(const ptysession& t, std::string_view allowed = "\b\t\n\r") {
+  std::string out;
+  for (int b = 0; b < 256; ++b) {
+    if (t.controls()[static_cast<std::size_t>(b)] == 0) continue;
+    if (b < 128 && allowed.find(static_cast<char>(b)) != std::string_view::npos) continue;
+    out += "0x" + std::string(1, "0123456789abcdef"[b >> 4]) + "0123456789abcdef"[b & 15] + ": " +
+           std::to_string(t.controls()[static_cast<std::size_t>(b)]) + '\n';
+  }
+  return out;
+}
+
+// Sends one key and waits for what it must bring about; a failure names the
+// key and shows the screen.
+inline bool press(ptysession& t, const std::string& label, std::string_view bytes,
+                  const std::function<bool()>& done) {
+  t.send(bytes);
+  if (t.waituntil(done, patience)) return true;
+  ADD_FAILURE() << label << " (" << escapebytes(bytes) << ") did not have its effect\n" << t.dump();
+  return false;
+}
+
+inline std::string resultmismatches(const ptysession& t) {
+  std::string out;
+  for (const auto& r : results6and4) {
+    std::string shown = fieldshown(t, calcfield(r.field));
+    if (shown != r.text)
+      out += std::string(r.field) + " shows '" + shown + "', not '" + r.text + "'\n";
+  }
+  return out;
+}
+
+// The whole calculator session with a terminal's own keys: 6, Tab, 4 and
+// every result; the product stored into Memory and recalled into Y; Esc.
+inline void calcsession(ptysession& t, const terminalkeys& k, const std::string& label) {
+  SCOPED_TRACE(label);
+  const formfield& firstno = calcfield("FirstNo");
+  const formfield& secondno = calcfield("SecondNo");
+  const formfield& memory = calcfield("Memory");
+  const formfield& sum = calcfield("Sum");
+  const formfield& mult = calcfield("Mult");
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+
+  // Typed ahead, as a quick user does.
+  t.send("6");
+  t.send("\t");
+  t.send("4");
+  ASSERT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience))
+      << resultmismatches(t) << t.dump();
+  EXPECT_EQ(fieldshown(t, firstno), "6");
+  EXPECT_EQ(fieldshown(t, secondno), "4");
+  EXPECT_TRUE(cursorat(t, secondno.cell(1))) << t.dump();
+
+  auto on = [&](const formfield& f) { return [&t, &f] { return cursorat(t, f.cell()); }; };
+  ASSERT_TRUE(press(t, "Home", k.home.front(), on(firstno)));
+  ASSERT_TRUE(press(t, "Down to Memory", k.down.front(), on(memory)));
+  ASSERT_TRUE(press(t, "Down to Sum", k.down.front(), on(sum)));
+  ASSERT_TRUE(press(t, "Down to Mult", k.down.front(), on(mult)));
+  ASSERT_TRUE(press(t, "Enter on Mult", "\r", [&] { return fieldshown(t, memory) == "24"; }));
+  EXPECT_TRUE(cursorat(t, mult.cell())) << "Enter with an action leaves the cursor\n" << t.dump();
+
+  ASSERT_TRUE(press(t, "Up to Sum", k.up.front(), on(sum)));
+  ASSERT_TRUE(press(t, "Up to Memory", k.up.front(), on(memory)));
+  ASSERT_TRUE(press(t, "Up to FirstNo", k.up.front(), on(firstno)));
+  ASSERT_TRUE(press(t, "Tab to SecondNo", "\t", on(secondno)));
+  ASSERT_TRUE(press(t, "Enter on SecondNo", "\r", [&] {
+    return fieldshown(t, secondno) == "24" && fieldshown(t, mult) == "144";
+  }));
+  EXPECT_EQ(fieldshown(t, memory), "24") << t.dump();
+  EXPECT_EQ(fieldshown(t, sum), "30") << t.dump();
+  EXPECT_TRUE(cursorat(t, secondno.cell())) << t.dump();
+  EXPECT_EQ(t.bells(), 0) << t.dump();
+
+  t.send("\x1b");
+  auto st = t.waitexit(escbound);
+  ASSERT_TRUE(st) << "Esc did not end the program within " << escbound.count() << " ms\n"
+                  << t.dump();
+  EXPECT_EQ(st->shellstatus(), 0) << t.dump();
+  EXPECT_EQ(t.errors(), "") << t.dump();
+}
+
+// After every way out: the modes are those of the start, the cursor can be
+// seen, and (where the terminal has one) the alternate screen is left with
+// the form gone from view.
+inline void expectrestored(const ptysession& t, const std::string& label, bool altscreen = true) {
+  EXPECT_EQ(modediff(t.startmodes(), t.modes()), "") << label;
+  EXPECT_TRUE(t.cursor().visible) << label << '\n' << t.dump();
+  EXPECT_FALSE(t.altscreen()) << label << '\n' << t.dump();
+  if (altscreen) {
+    EXPECT_FALSE(t.contains("Operand X")) << label << ": the form stays on the normal screen\n"
+                                          << t.dump();
+  }
+}
+
+}  // namespace quintaro::e2e

@@ -1,0 +1,110 @@
+// The shipped calculator through the real program in a pseudo-terminal: a
+// whole session from the keyboard, and a terminal that shrinks and grows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calcform.h"
+#include "harness.h"
+
+namespace quintaro::e2e {
+namespace {
+
+TEST(calcsession, SixTabFourShowsEveryResultAndTheMemoryWorks) {
+  scratchdir dir;
+  ptysession t(calculator(dir));
+  calcsession(t, keysof("xterm-256color"), "xterm-256color");
+}
+
+bool inclock(int row, int col) {
+  for (const char* name : {"date", "time"}) {
+    const formfield& f = calcfield(name);
+    if (row == f.cell().row && col >= f.cell().col && col < f.cell().col + f.length) return true;
+  }
+  return false;
+}
+
+// The clock may tick between two looks at the screen; every other cell
+// must be the same, in the same colours.
+std::string screendiff(const ptysession& a, const std::vector<std::vector<cell>>& before) {
+  std::string out;
+  for (int r = 0; r < a.rows(); ++r) {
+    for (int c = 0; c < a.cols(); ++c) {
+      if (inclock(r, c)) continue;
+      cell now = a.cellat(r, c);
+      const cell& was = before[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      if (now.chars != was.chars || now.fg != was.fg || now.bg != was.bg) {
+        out += "cell " + std::to_string(r) + ',' + std::to_string(c) + " differs\n";
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::vector<cell>> snapshot(const ptysession& t) {
+  std::vector<std::vector<cell>> cells(static_cast<std::size_t>(t.rows()));
+  for (int r = 0; r < t.rows(); ++r)
+    for (int c = 0; c < t.cols(); ++c) cells[static_cast<std::size_t>(r)].push_back(t.cellat(r, c));
+  return cells;
+}
+
+constexpr const char* sizenotice = "Please make the terminal at least 80x25";
+
+TEST(calcresize, TooSmallATerminalShowsANoticeAndGrowingBackRepaintsAll) {
+  scratchdir dir;
+  ptysession t(calculator(dir));
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  t.send("6\t4");
+  ASSERT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience)) << t.dump();
+  ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+  const auto before = snapshot(t);
+  const cursorstate cursorbefore = t.cursor();
+
+  t.resize(20, 60);
+  ASSERT_TRUE(t.waitfortext(sizenotice, patience)) << t.dump();
+  ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+  EXPECT_FALSE(t.contains("Operand")) << "no broken picture of the form\n" << t.dump();
+  EXPECT_EQ(t.find(sizenotice), (position{9, (60 - 39) / 2})) << "centred\n" << t.dump();
+  EXPECT_FALSE(t.cursor().visible) << t.dump();
+
+  t.resize(25, 80);
+  ASSERT_TRUE(t.waituntil([&] { return screendiff(t, before).empty(); }, patience))
+      << screendiff(t, before) << t.dump();
+  EXPECT_EQ(t.cursor(), cursorbefore) << t.dump();
+
+  // Keys typed while the notice shows are not lost.
+  t.resize(20, 60);
+  ASSERT_TRUE(t.waitfortext(sizenotice, patience)) << t.dump();
+  t.send("5");
+  ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+  EXPECT_TRUE(t.contains(sizenotice)) << t.dump();
+  t.resize(25, 80);
+  ASSERT_TRUE(t.waituntil(
+      [&] {
+        return fieldshown(t, calcfield("SecondNo")) == "45" &&
+               fieldshown(t, calcfield("Mult")) == "270" && t.contains("quit (F10: valid only)");
+      },
+      patience))
+      << t.dump();
+  EXPECT_FALSE(t.contains(sizenotice)) << t.dump();
+  EXPECT_EQ(t.bells(), 0);
+}
+
+TEST(calcresize, EscEndsWhileTheNoticeShows) {
+  scratchdir dir;
+  ptysession t(calculator(dir));
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  t.resize(20, 60);
+  ASSERT_TRUE(t.waitfortext(sizenotice, patience)) << t.dump();
+  t.send("\x1b");
+  auto st = t.waitexit(escbound);
+  ASSERT_TRUE(st) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 0) << t.dump();
+  EXPECT_EQ(t.errors(), "");
+  expectrestored(t, "Esc at 60x20");
+}
+
+}  // namespace
+}  // namespace quintaro::e2e
