@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the build into a fresh prefix and checks the tree and the
-# installed program. Usage: check_install.sh <cmake> <build dir> <source dir>
+# installed program.
+# Usage: check_install.sh <cmake> <build dir> <source dir> <version>
 set -u
-cmake=$1 build=$2 source=$3
+cmake=$1 build=$2 source=$3 version=$4
 
 failures=0
 fail() {
@@ -43,6 +44,8 @@ else
     *) cp "$man" "$prefix/page.1" ;;
   esac
   cmp -s "$prefix/page.1" "$source/docs/quintaro.1" || fail "the installed man page differs from docs/quintaro.1"
+  grep -q "^\.TH QUINTARO 1 .*\"Quintaro $version\"" "$prefix/page.1" ||
+    fail "the man page's title line does not name version $version"
   checked=no
   if command -v groff >/dev/null 2>&1; then
     checked=yes
