@@ -331,30 +331,31 @@ inline void calcsession(ptysession& t, const terminalkeys& k, const std::string&
   t.send("6");
   t.send("\t");
   t.send("4");
-  ASSERT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience))
+  // The cursor is placed at the end of each screen update.
+  ASSERT_TRUE(t.waituntil(
+      [&] { return resultmismatches(t).empty() && cursorat(t, secondno.cell(1)); }, patience))
       << resultmismatches(t) << t.dump();
   EXPECT_EQ(fieldshown(t, firstno), "6");
   EXPECT_EQ(fieldshown(t, secondno), "4");
-  EXPECT_TRUE(cursorat(t, secondno.cell(1))) << t.dump();
 
   auto on = [&](const formfield& f) { return [&t, &f] { return cursorat(t, f.cell()); }; };
   ASSERT_TRUE(press(t, "Home", k.home.front(), on(firstno)));
   ASSERT_TRUE(press(t, "Down to Memory", k.down.front(), on(memory)));
   ASSERT_TRUE(press(t, "Down to Sum", k.down.front(), on(sum)));
   ASSERT_TRUE(press(t, "Down to Mult", k.down.front(), on(mult)));
-  ASSERT_TRUE(press(t, "Enter on Mult", "\r", [&] { return fieldshown(t, memory) == "24"; }));
-  EXPECT_TRUE(cursorat(t, mult.cell())) << "Enter with an action leaves the cursor\n" << t.dump();
+  ASSERT_TRUE(press(t, "Enter on Mult (the cursor stays)", "\r",
+                    [&] { return fieldshown(t, memory) == "24" && cursorat(t, mult.cell()); }));
 
   ASSERT_TRUE(press(t, "Up to Sum", k.up.front(), on(sum)));
   ASSERT_TRUE(press(t, "Up to Memory", k.up.front(), on(memory)));
   ASSERT_TRUE(press(t, "Up to FirstNo", k.up.front(), on(firstno)));
   ASSERT_TRUE(press(t, "Tab to SecondNo", "\t", on(secondno)));
   ASSERT_TRUE(press(t, "Enter on SecondNo", "\r", [&] {
-    return fieldshown(t, secondno) == "24" && fieldshown(t, mult) == "144";
+    return fieldshown(t, secondno) == "24" && fieldshown(t, mult) == "144" &&
+           cursorat(t, secondno.cell());
   }));
   EXPECT_EQ(fieldshown(t, memory), "24") << t.dump();
   EXPECT_EQ(fieldshown(t, sum), "30") << t.dump();
-  EXPECT_TRUE(cursorat(t, secondno.cell())) << t.dump();
   EXPECT_EQ(t.bells(), 0) << t.dump();
 
   t.send("\x1b");

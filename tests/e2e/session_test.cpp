@@ -70,9 +70,9 @@ TEST(calcresize, TooSmallATerminalShowsANoticeAndGrowingBackRepaintsAll) {
   EXPECT_FALSE(t.cursor().visible) << t.dump();
 
   t.resize(25, 80);
-  ASSERT_TRUE(t.waituntil([&] { return screendiff(t, before).empty(); }, patience))
+  ASSERT_TRUE(t.waituntil(
+      [&] { return screendiff(t, before).empty() && t.cursor() == cursorbefore; }, patience))
       << screendiff(t, before) << t.dump();
-  EXPECT_EQ(t.cursor(), cursorbefore) << t.dump();
 
   // Keys typed while the notice shows are not lost.
   t.resize(20, 60);
