@@ -453,7 +453,8 @@ void keyparser::utf8byte(std::uint8_t b, std::deque<std::uint8_t>& out) {
 }
 
 void keyparser::complete(std::deque<std::uint8_t>& out) {
-  const std::string seq = std::move(held_);
+  std::string seq;
+  seq.swap(held_);
   held_.clear();
   const bool meta = std::exchange(meta_, false);
   if (auto report = mouseof(seq)) {
