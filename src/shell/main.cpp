@@ -1,9 +1,11 @@
 // The program's entry: load the form, take the terminal, run, restore.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "console/console.h"
 #include "console/term/termbackend.h"
+#include "installpaths.h"
 #include "scrhnd/formdb.h"
 #include "shell/program.h"
 
@@ -27,6 +29,9 @@ int main(int argc, char** /*argv*/) {
   // The form is read before the terminal is touched, so a bad form file
   // leaves the screen as it was.
   if (!loadform(formfilename, db, failure)) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(formfilename, ignored))
+      failure += "; the shipped form is in " QUINTARO_FORMDIR;
     tell(failure);
     return exitstatus::cannotstart;
   }
