@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "console/console.h"
 #include "console/term/terminalstate.h"
 #include "console/term/termprobe.h"
 
@@ -163,6 +164,13 @@ bool termbackend::setup(std::string& failure) {
     const char* s = tigetstr(k.capname);
     if (validcap(s)) parser_.addsequence(s, k.key);
   }
+  parser_.setmousehook([this](const mousereport& m) { click(m); });
+  // Clicks on a terminal that reports them; the library turns the reports
+  // off and on again around endwin.
+  if (validcap(tigetstr("kmous")) && mousemask(BUTTON1_PRESSED, nullptr) != 0) {
+    const char* xm = tigetstr("XM");
+    mouseoff_ = validcap(xm) ? std::string(tiparm(xm, 0)) : std::string("\x1b[?1000l");
+  }
 
   resize();
   armemergency();
@@ -186,7 +194,7 @@ void termbackend::setprogmode() {
 }
 
 void termbackend::armemergency() {
-  const std::string reset = capability("rmkx") + capability("sgr0") + capability("op") +
+  const std::string reset = mouseoff_ + capability("rmkx") + capability("sgr0") + capability("op") +
                             capability("cnorm") + capability("rmcup");
   terminalstate::arm(STDIN_FILENO, saved_, reset);
 }
@@ -248,8 +256,10 @@ void termbackend::reenter(bool suspended) {
     def_shell_mode();
     suspended_ = false;
   }
-  // The library resumes its screen at the next update; the modes are ours.
+  // The library resumes its screen at the next update; the modes are ours,
+  // and keypad mode is sent by the library only when it reads keys itself.
   tcsetattr(STDIN_FILENO, TCSANOW, &prog_);
+  keypad(stdscr, TRUE);
   armemergency();
   repaintall_ = true;
   cursorvisible_ = -1;
@@ -280,7 +290,9 @@ bool termbackend::readinput(std::deque<std::uint8_t>& keys) {
 }
 
 void termbackend::feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys) {
+  feeding_ = &keys;
   parser_.feed(std::string_view(bytes, count), keys);
+  feeding_ = nullptr;
   // The Esc delay runs from the last byte that came.
   if (parser_.pending())
     escdeadline_ = clock::now() + escdelay;
@@ -291,6 +303,15 @@ void termbackend::feed(const char* bytes, std::size_t count, std::deque<std::uin
 void termbackend::flushesc(std::deque<std::uint8_t>& keys) {
   parser_.flush(keys);
   escdeadline_.reset();
+}
+
+void termbackend::click(const mousereport& m) {
+  // A press of the first button, nothing else: no release, drag or wheel.
+  const bool press = !m.release && (m.buttons & (3 | 32 | 64)) == 0;
+  if (!press || feeding_ == nullptr || notice_ || m.row >= screen::rows || m.col >= screen::cols)
+    return;
+  for (const int b : {0, static_cast<int>(clickcode), m.row, m.col})
+    feeding_->push_back(static_cast<std::uint8_t>(b));
 }
 
 void termbackend::pollkeys(std::deque<std::uint8_t>& keys) {

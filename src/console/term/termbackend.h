@@ -65,6 +65,7 @@ class termbackend final : public backend {
   bool readinput(std::deque<std::uint8_t>& keys);
   void feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys);
   void flushesc(std::deque<std::uint8_t>& keys);
+  void click(const mousereport& m);
 
   void present(const screen& shown, screenpos cursor);
   void drawcell(int row, int col, const cell& c);
@@ -83,6 +84,8 @@ class termbackend final : public backend {
   termios prog_{};   // the program's own modes
 
   keyparser parser_;
+  std::deque<std::uint8_t>* feeding_ = nullptr;  // where a click goes while feeding
+  std::string mouseoff_;                         // empty: clicks are not reported
   std::optional<clock::time_point> escdeadline_;
 
   colourmode colours_ = colourmode::mono;
