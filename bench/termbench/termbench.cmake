@@ -1,0 +1,36 @@
+# The terminal benchmark: the calculator, a raw echo program and two peer
+# programs in the pseudo-terminal harness of the end-to-end tests. Included
+# from bench/CMakeLists.txt, so both programs land in bench/ of the build.
+add_executable(rawecho rawecho.cpp)
+
+if(TARGET ptyharness)
+  set(TERMBENCH_HARNESS ptyharness)
+else()
+  # Without the tests the harness is built here.
+  pkg_check_modules(TERMBENCH_VTERM QUIET IMPORTED_TARGET vterm)
+  if(NOT TERMBENCH_VTERM_FOUND)
+    message(STATUS "libvterm not found: bench/termbench is not built")
+    return()  # to bench/CMakeLists.txt
+  endif()
+  add_library(termbench_harness STATIC ${PROJECT_SOURCE_DIR}/tests/e2e/harness.cpp)
+  target_include_directories(termbench_harness PUBLIC ${PROJECT_SOURCE_DIR}/tests/e2e)
+  target_link_libraries(termbench_harness PUBLIC PkgConfig::TERMBENCH_VTERM util)
+  set(TERMBENCH_HARNESS termbench_harness)
+endif()
+
+find_package(Threads REQUIRED)
+add_executable(termbench termbench.cpp termbench_screen.cpp termbench_proc.cpp)
+target_link_libraries(termbench PRIVATE ${TERMBENCH_HARNESS} Threads::Threads)
+target_compile_definitions(termbench PRIVATE
+  TERMBENCH_QUINTARO="$<TARGET_FILE:quintaro>"
+  TERMBENCH_RAWECHO="$<TARGET_FILE:rawecho>"
+  TERMBENCH_FORMS="${PROJECT_SOURCE_DIR}/forms")
+add_dependencies(termbench quintaro rawecho)
+
+# Only that it runs: a benchmark has no thresholds to fail on.
+if(BUILD_TESTING)
+  add_test(NAME termbench_smoke
+    COMMAND termbench --reps 1 --startups 1 --idle 0.2 --only quintaro,rawecho)
+  set_tests_properties(termbench_smoke PROPERTIES
+    TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
