@@ -166,8 +166,10 @@ bool termbackend::setup(std::string& failure) {
   }
   parser_.setmousehook([this](const mousereport& m) { click(m); });
   // Clicks on a terminal that reports them; the library turns the reports
-  // off and on again around endwin.
-  if (validcap(tigetstr("kmous")) && mousemask(BUTTON1_PRESSED, nullptr) != 0) {
+  // off and on again around endwin. Not on the Linux console, whose mouse
+  // goes through a daemon that is not read here.
+  if (validcap(tigetstr("kmous")) && std::string_view(name).substr(0, 5) != "linux" &&
+      mousemask(BUTTON1_PRESSED, nullptr) != 0) {
     const char* xm = tigetstr("XM");
     mouseoff_ = validcap(xm) ? std::string(tiparm(xm, 0)) : std::string("\x1b[?1000l");
   }
@@ -290,9 +292,11 @@ bool termbackend::readinput(std::deque<std::uint8_t>& keys) {
 }
 
 void termbackend::feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys) {
-  feeding_ = &keys;
+  struct feeding {
+    std::deque<std::uint8_t>*& to;
+    ~feeding() { to = nullptr; }
+  } during{feeding_ = &keys};
   parser_.feed(std::string_view(bytes, count), keys);
-  feeding_ = nullptr;
   // The Esc delay runs from the last byte that came.
   if (parser_.pending())
     escdeadline_ = clock::now() + escdelay;
