@@ -560,12 +560,56 @@ void ptysession::feed(std::string_view bytes) {
       if (at != std::string::npos) last = std::min(last, at + seq.size() - 1);
     }
     if (last == std::string::npos) break;
-    vterm_input_write(vt_, output_.data() + fed, last - fed);
+    writeemulator(last);
     if (altscreen_) lastaltscreen_ = screentext();
     fed = last;
     from = last + 1;
   }
-  vterm_input_write(vt_, output_.data() + fed, output_.size() - fed);
+  writeemulator(output_.size());
+}
+
+// libvterm 0.1.4 leaves a pending wrap after a REP (CSI n b) that ends on
+// the column before the last, so the next character wraps a line early;
+// terminal libraries send REP for runs of one character. A move of the
+// cursor to where it stands clears it. So that the cursor can be read
+// before a REP, one whose end has not come yet is held back.
+void ptysession::writeemulator(std::size_t end) {
+  auto write = [this](std::size_t from, std::size_t to) {
+    if (to > from) vterm_input_write(vt_, output_.data() + from, to - from);
+  };
+  const bool atend = end == output_.size();
+  while (emulated_ < end) {
+    std::size_t esc = output_.find("\x1b[", emulated_);
+    if (esc == std::string::npos || esc >= end) {
+      std::size_t stop = atend && output_[end - 1] == '\x1b' ? end - 1 : end;
+      write(emulated_, stop);
+      emulated_ = stop;
+      return;
+    }
+    std::size_t j = esc + 2;
+    while (j < end && output_[j] >= '0' && output_[j] <= '9') ++j;
+    if (j == end) {
+      std::size_t stop = atend ? esc : end;
+      write(emulated_, stop);
+      emulated_ = stop;
+      return;
+    }
+    if (output_[j] != 'b') {
+      write(emulated_, j + 1);
+      emulated_ = j + 1;
+      continue;
+    }
+    write(emulated_, esc);
+    VTermPos before{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &before);
+    long count = j > esc + 2 ? std::stol(output_.substr(esc + 2, j - esc - 2)) : 1;
+    write(esc, j + 1);
+    emulated_ = j + 1;
+    if (before.col + std::max(count, 1L) == cols_ - 1) {
+      std::string stay = "\x1b[" + std::to_string(cols_) + "G";
+      vterm_input_write(vt_, stay.data(), stay.size());
+    }
+  }
 }
 
 void ptysession::reap() {

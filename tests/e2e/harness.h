@@ -185,6 +185,7 @@ class ptysession {
   void readerrors();
   void writeinput();
   void feed(std::string_view bytes);
+  void writeemulator(std::size_t end);  // output_ up to `end`
   void reap();
   void drain();
   bool finished() const { return status_.has_value() && drained_; }
@@ -221,6 +222,7 @@ class ptysession {
   bool cursorvisible_ = true;
   std::string title_;
   std::string lastaltscreen_;
+  std::size_t emulated_ = 0;  // bytes of output_ the emulator has had
   termios startmodes_{};
   std::chrono::steady_clock::time_point lastoutput_;
 };
