@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -188,83 +189,129 @@ void startups(std::vector<subject>& subjects, const settings& opt, samples& out,
   }
 }
 
-void idle(e2e::ptysession& t, const subject& s, const settings& opt, samples& out) {
-  const auto a = readproc(t.pid());
-  const std::size_t before = t.output().size();
+// A program kept running through the whole measurement.
+struct live {
+  subject* s;
+  std::unique_ptr<e2e::ptysession> t;
+  std::vector<std::optional<shot>> want;  // of the phase being measured, step by step
+};
+
+// Every program idle at the same time: nothing runs but the programs and
+// this loop, which reads whatever they send.
+void idle(std::vector<live>& running, const settings& opt, samples& out) {
+  std::vector<std::optional<procsample>> first;
+  std::vector<std::size_t> before;
+  for (live& l : running) {
+    first.push_back(readproc(l.t->pid()));
+    before.push_back(l.t->output().size());
+  }
   const auto end = clock_::now() + std::chrono::duration_cast<clock_::duration>(
                                        std::chrono::duration<double>(opt.idleseconds));
-  while (clock_::now() < end && !t.status())
-    t.pump(std::chrono::ceil<milliseconds>(end - clock_::now()));
-  const auto b = readproc(t.pid());
-  if (!a || !b) return;
-  const double seconds = std::chrono::duration<double>(b->at - a->at).count();
-  out["idle cpu"][s.name].push_back(100.0 * (b->cpuseconds - a->cpuseconds) / seconds);
-  out["idle wakeups"][s.name].push_back(static_cast<double>(b->voluntary - a->voluntary) / seconds);
-  out["idle bytes"][s.name].push_back(static_cast<double>(t.output().size() - before));
+  while (clock_::now() < end) {
+    for (live& l : running) l.t->pump(milliseconds(10));
+  }
+  for (std::size_t i = 0; i < running.size(); ++i) {
+    const auto& a = first[i];
+    const auto b = readproc(running[i].t->pid());
+    if (!a || !b) continue;
+    const std::string& name = running[i].s->name;
+    const double seconds = std::chrono::duration<double>(b->at - a->at).count();
+    out["idle cpu"][name].push_back(100.0 * (b->cpuseconds - a->cpuseconds) / seconds);
+    out["idle wakeups"][name].push_back(static_cast<double>(b->voluntary - a->voluntary) / seconds);
+    out["idle bytes"][name].push_back(
+        static_cast<double>(running[i].t->output().size() - before[i]));
+  }
 }
 
-void runphase(e2e::ptysession& t, const subject& s, const phase& p, const settings& opt,
-              samples& out, notes& n) {
-  for (const key& k : p.setup) typeandsettle(t, k, opt.quiet);
-  std::vector<std::optional<shot>> want(p.cycle.size());
-  const int reps = p.reps > 0 ? p.reps : opt.reps;
-  // The first round learns the screens each step must end on.
-  for (int rep = 0; rep <= reps; ++rep) {
-    for (std::size_t i = 0; i < p.cycle.size(); ++i) {
-      const step& st = p.cycle[i];
-      for (const key& k : st.prep) typeandsettle(t, k, opt.quiet);
-      const shot before = takeshot(t);
-      const auto pa = readproc(t.pid());
-      const std::size_t outbefore = t.output().size();
-      const auto start = clock_::now();
-      sendkey(t, st.press);
-      answer a = settle(t, want[i], opt.quiet, milliseconds(1500), outbefore);
-      const auto pb = readproc(t.pid());
-      if (rep == 0 || !a.ok) {
-        if (rep != 0) ++n.lost[s.name];
-        want[i] = a.screen;
-        if (opt.show && rep == 0 && !st.row.empty()) {
-          std::cout << s.name << ", after " << st.row << " ("
-                    << e2e::escapebytes(t.output().substr(outbefore)) << "):\n"
-                    << t.dump();
-        }
-        continue;
+// One round of a phase's cycle. Round 0 learns the screens each step must
+// end on.
+void runcycle(live& l, const phase& p, int rep, const settings& opt, samples& out, notes& n) {
+  e2e::ptysession& t = *l.t;
+  const std::string& name = l.s->name;
+  for (std::size_t i = 0; i < p.cycle.size(); ++i) {
+    const step& st = p.cycle[i];
+    for (const key& k : st.prep) typeandsettle(t, k, opt.quiet);
+    const shot before = takeshot(t);
+    const auto pa = readproc(t.pid());
+    const std::size_t outbefore = t.output().size();
+    const auto start = clock_::now();
+    sendkey(t, st.press);
+    answer a = settle(t, l.want[i], opt.quiet, milliseconds(1500), outbefore);
+    const auto pb = readproc(t.pid());
+    if (rep == 0 || !a.ok) {
+      if (rep != 0) ++n.lost[name];
+      l.want[i] = a.screen;
+      if (opt.show && rep == 0 && !st.row.empty()) {
+        std::cout << name << ", after " << st.row << " ("
+                  << e2e::escapebytes(t.output().substr(outbefore)) << "):\n"
+                  << t.dump();
       }
-      if (st.row.empty()) continue;
-      out[st.row][s.name].push_back(millis(a.last - start));
-      out[st.row + " bytes"][s.name].push_back(static_cast<double>(t.output().size() - outbefore));
-      if (pa && pb && pa->writes >= 0)
-        out[st.row + " writes"][s.name].push_back(static_cast<double>(pb->writes - pa->writes));
-      if (st.fewest) {
-        out[st.row + " fewest"][s.name].push_back(
-            static_cast<double>(minupdatebytes(before, a.screen)));
-        out[st.row + " cells"][s.name].push_back(changedcells(before, a.screen));
-      }
+      continue;
+    }
+    if (st.row.empty()) continue;
+    out[st.row][name].push_back(millis(a.last - start));
+    out[st.row + " bytes"][name].push_back(static_cast<double>(t.output().size() - outbefore));
+    if (pa && pb && pa->writes >= 0)
+      out[st.row + " writes"][name].push_back(static_cast<double>(pb->writes - pa->writes));
+    if (st.fewest) {
+      out[st.row + " fewest"][name].push_back(
+          static_cast<double>(minupdatebytes(before, a.screen)));
+      out[st.row + " cells"][name].push_back(changedcells(before, a.screen));
     }
   }
 }
 
-void session(subject& s, const settings& opt, samples& out, notes& n) {
-  e2e::ptysession t(s.how);
-  answer a = settle(t, std::nullopt, opt.quiet, milliseconds(3000), 0);
-  if (t.status()) {
-    s.skipped = "it ended at start: " + t.dump();
-    return;
+// All programs at once, taking turns round by round, so that a change in
+// the machine's load falls on all of them alike.
+void sessions(std::vector<subject>& subjects, const settings& opt, samples& out, notes& n) {
+  std::vector<live> running;
+  for (subject& s : subjects) {
+    if (!s.skipped.empty()) continue;
+    auto t = std::make_unique<e2e::ptysession>(s.how);
+    settle(*t, std::nullopt, opt.quiet, milliseconds(3000), 0);
+    if (t->status()) {
+      s.skipped = "it ended at start: " + t->dump();
+      continue;
+    }
+    running.push_back(live{&s, std::move(t), {}});
   }
-  (void)a;
-  idle(t, s, opt, out);
-  for (const key& k : s.setup) typeandsettle(t, k, opt.quiet);
-  if (opt.show) std::cout << s.name << ", set up:\n" << t.dump();
-  for (const phase& p : s.phases) runphase(t, s, p, opt, out, n);
-  if (const auto pr = readproc(t.pid()))
-    out["peak rss"][s.name].push_back(static_cast<double>(pr->peakresidentkib) / 1024.0);
-  sendkey(t, s.quit);
-  auto st = t.waitexit(milliseconds(1000));
-  if (!st && s.confirm) {
-    sendkey(t, *s.confirm);
-    st = t.waitexit(milliseconds(5000));
+  std::cout << "idle for " << opt.idleseconds << " s...\n" << std::flush;
+  idle(running, opt, out);
+  for (live& l : running) {
+    for (const key& k : l.s->setup) typeandsettle(*l.t, k, opt.quiet);
+    if (opt.show) std::cout << l.s->name << ", set up:\n" << l.t->dump();
   }
-  if (!st) n.lines.push_back(s.name + " did not end after its quit key");
+  std::size_t phases = 0;
+  for (const live& l : running) phases = std::max(phases, l.s->phases.size());
+  std::cout << "typing..." << std::endl;
+  for (std::size_t p = 0; p < phases; ++p) {
+    int rounds = 0;
+    for (live& l : running) {
+      if (p >= l.s->phases.size()) continue;
+      const phase& ph = l.s->phases[p];
+      for (const key& k : ph.setup) typeandsettle(*l.t, k, opt.quiet);
+      l.want.assign(ph.cycle.size(), std::nullopt);
+      rounds = std::max(rounds, ph.reps > 0 ? ph.reps : opt.reps);
+    }
+    for (int rep = 0; rep <= rounds; ++rep) {
+      for (live& l : running) {
+        if (p >= l.s->phases.size()) continue;
+        const phase& ph = l.s->phases[p];
+        if (rep <= (ph.reps > 0 ? ph.reps : opt.reps)) runcycle(l, ph, rep, opt, out, n);
+      }
+    }
+  }
+  for (live& l : running) {
+    if (const auto pr = readproc(l.t->pid()))
+      out["peak rss"][l.s->name].push_back(static_cast<double>(pr->peakresidentkib) / 1024.0);
+    sendkey(*l.t, l.s->quit);
+    auto st = l.t->waitexit(milliseconds(3000));
+    if (!st && l.s->confirm) {
+      sendkey(*l.t, *l.s->confirm);
+      st = l.t->waitexit(milliseconds(3000));
+    }
+    if (!st) n.lines.push_back(l.s->name + " did not end after its quit key");
+  }
 }
 
 // --- the programs -----------------------------------------------------------
@@ -602,12 +649,9 @@ int main(int argc, char** argv) {
   notes n;
   int status = 0;
   try {
+    std::cout << "start-ups...\n" << std::flush;
     startups(subjects, opt, all, n);
-    for (subject& s : subjects) {
-      if (!s.skipped.empty()) continue;
-      std::cout << "measuring " << s.name << "...\n" << std::flush;
-      session(s, opt, all, n);
-    }
+    sessions(subjects, opt, all, n);
   } catch (const std::exception& e) {
     std::cerr << "termbench: " << e.what() << '\n';
     status = 1;
