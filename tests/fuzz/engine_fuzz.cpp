@@ -1,0 +1,305 @@
+// The whole form engine, through runform on the memory console, on arbitrary
+// key bytes. The form is the shipped one or a small random one built from
+// the input's last bytes (see readform); the rest of the input is the keys,
+// one key press per batch, as a user types after looking at the screen.
+//
+// Every time the program rests the form database and the cursor are checked;
+// a rest after a whole repaint also checks that no calculator rule would have
+// raised a run-time error. A run-time error must be one that the calculator
+// rules raise from the operand texts stored at that moment.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <numbers>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/numtext.h"
+#include "console/console.h"
+#include "console/memorybackend.h"
+#include "fuzzcheck.h"
+#include "numbers/runerror.h"
+#include "scrhnd/engine.h"
+#include "scrhnd/formdb.h"
+#include "scrhnd/formfile.h"
+#include "scrhnd/painting.h"
+#include "shell/runform.h"
+
+namespace quintaro {
+namespace {
+
+using fuzz::printable;
+
+formdb shippedform;
+
+// ---- The calculator's run-time errors, by the rules -----------------------
+
+bool outofrange(double r) {
+  return !std::isfinite(r) || (r != 0 && std::fabs(r) < std::numeric_limits<double>::min());
+}
+
+// The run-time errors that painting the fields named could raise: every
+// checked operation that the field's rule reaches, after its guards.
+std::set<int> errorsof(const formdb& db) {
+  std::optional<double> x, y;
+  if (const auto t = db.textof("FirstNo")) x = parsereal(*t);
+  if (const auto t = db.textof("SecondNo")) y = parsereal(*t);
+  std::set<int> raised;
+  // Each rule stops at its first error, as the program does.
+  auto check = [&](double r, int error) {
+    if (outofrange(r)) raised.insert(error);
+    return !outofrange(r);
+  };
+  constexpr int sum = errors::arithmetic, quotient = errors::division, log = errors::logarithm;
+  auto power = [&](double base, double exponent) {
+    if (!check(*x * *y, sum) || *x * *y == 0) return;
+    check(std::log(std::fabs(base)) * exponent, sum);
+  };
+  for (const rec::field& f : db.fields()) {
+    const std::string_view n = f.name;
+    const bool two = x && y;
+    if (n == "Mult" && two) check(*x * *y, sum);
+    if (n == "Sum" && two) check(*x + *y, sum);
+    if (n == "Dif" && two) check(*x - *y, sum);
+    if (n == "Quo" && two && std::fabs(*y) > 0) check(*x / *y, quotient);
+    if (n == "QuR" && two && std::fabs(*x) > 0) check(*y / *x, quotient);
+    if (n == "XtoY" && two) power(*x, *y);
+    if (n == "YtoX" && two) power(*y, *x);
+    if (n == "YrtX" && two && check(*x * *y, sum) && *x * *y != 0)
+      check(std::log(std::fabs(*x)) / *y, quotient);
+    if ((n == "LnX" || n == "LogX") && x && std::fabs(*x) > 0) {
+      if (std::isinf(*x)) {
+        raised.insert(log);
+      } else {
+        const double l = std::log(std::fabs(*x)) * (n == "LogX" ? 0.4342944819032518 : 1.0);
+        check(l * (std::fabs(*x) / *x), sum);
+      }
+    }
+    if ((n == "SinX" || n == "CosX" || n == "TanX" || n == "AcTX") && x &&
+        check(*x * std::numbers::pi, sum))
+      check(*x * std::numbers::pi / 180, quotient);
+  }
+  return raised;
+}
+
+std::string operands(const formdb& db) {
+  auto t = [&](std::string_view name) {
+    const auto v = db.textof(name);
+    return v ? "'" + printable(*v) + "'" : std::string("none");
+  };
+  return "FirstNo " + t("FirstNo") + ", SecondNo " + t("SecondNo");
+}
+
+// ---- What holds whenever the program rests -----------------------------------
+
+struct session {
+  formdb db;
+  std::string mode = "off";
+  bool uniquenames = true;
+  int rests = 0;
+};
+
+void checkstate(const session& s, const console& con, bool repainted) {
+  const formdb& db = s.db;
+  FUZZ_REQUIRE(db.actfields().size() <= 1, "at most one actfield");
+  FUZZ_REQUIRE(db.insmodes() <= 1, "at most one insmode");
+  FUZZ_REQUIRE(db.notopline() == (s.mode == "off"), "notopline exactly in the mode \"off\"");
+
+  std::set<std::string_view> named;
+  for (const rec::value& v : db.values()) {
+    FUZZ_REQUIRE(named.insert(v.name).second, "at most one value per field", v.name);
+    FUZZ_REQUIRE(!v.text.empty(), "a value is never empty", v.name);
+    FUZZ_REQUIRE(v.text.find('\0') == std::string::npos, "a value never holds the character 0",
+                 v.name);
+  }
+  for (const rec::field& f : db.fields()) {
+    const auto text = db.textof(f.name);
+    if (!text) continue;
+    // A field's text is cut to the field; only Enter copies a display text
+    // (23 characters at most) into an operand or the memory as it stands.
+    const auto first = db.fieldof(f.name);
+    std::size_t longest = static_cast<std::size_t>(std::max<int>(0, first->length));
+    if (f.name == "FirstNo" || f.name == "SecondNo" || f.name == "Memory")
+      longest = std::max(longest, realtext::capacity);
+    // Recalled from the memory, which may hold a text as long as its own field.
+    if (const auto memory = db.fieldof("Memory"); memory && f.name != "Memory")
+      if (f.name == "FirstNo" || f.name == "SecondNo")
+        longest = std::max(longest, static_cast<std::size_t>(std::max<int>(0, memory->length)));
+    FUZZ_REQUIRE(text->size() <= longest, "no field text longer than its field",
+                 f.name + " holds '" + printable(*text) + "'");
+  }
+
+  FUZZ_REQUIRE(con.currentwindow() == formwindownumber, "the form window stays current");
+  const auto inner = con.innerarea(formwindownumber);
+  FUZZ_REQUIRE(inner.has_value(), "the form window is open");
+  const windowpos at = con.getcursor();
+  FUZZ_REQUIRE(at.row >= 0 && at.row < inner->height && at.col >= 0 && at.col < inner->width,
+               "the cursor stays in the form window's inner area",
+               std::to_string(at.row) + "," + std::to_string(at.col));
+
+  const auto active = db.activefield();
+  FUZZ_REQUIRE(active.has_value(), "a field is active once the form runs");
+  const auto f = db.fieldof(*active);
+  FUZZ_REQUIRE(f.has_value(), "the active field is a field of the form", std::string(*active));
+  // With names that repeat, the moves inside a field measure the first field
+  // of the name while the cursor may stand in another.
+  if (s.uniquenames) {
+    FUZZ_REQUIRE(
+        at.row == f->row && at.col >= f->col && at.col < f->col + std::max<int>(1, f->length),
+        "the cursor stands in the active field",
+        std::string(*active) + " at " + std::to_string(f->row) + "," + std::to_string(f->col) +
+            " length " + std::to_string(f->length) + ", cursor " + std::to_string(at.row) + "," +
+            std::to_string(at.col));
+  }
+  if (repainted) {
+    const auto pending = errorsof(db);
+    FUZZ_REQUIRE(pending.empty(), "a whole repaint raises the errors the rules raise",
+                 "no error, but the rules raise " + std::to_string(*pending.begin()) + " with " +
+                     operands(db));
+  }
+}
+
+// A memory console that checks the engine every time the program rests.
+class checkingbackend : public memorybackend {
+ public:
+  void attach(session& s, console& con) {
+    session_ = &s;
+    console_ = &con;
+  }
+  void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
+                bool idle) override {
+    checkstate(*session_, *console_, idle);
+    ++session_->rests;
+    memorybackend::waitkeys(keys, shown, cursor, idle);
+  }
+
+ private:
+  session* session_ = nullptr;
+  console* console_ = nullptr;
+};
+
+// ---- Random small forms ------------------------------------------------------
+
+constexpr std::array<std::string_view, 25> names = {
+    "FirstNo", "SecondNo", "Memory", "Mult", "Sum", "Dif",     "Quo",    "QuR",  "XtoY",
+    "YtoX",    "YrtX",     "Pi",     "EtoX", "LnX", "LogX",    "SinX",   "CosX", "TanX",
+    "AcTX",    "date",     "time",   "a",    "b",   "firstno", "Memory "};
+
+std::string textwithout0(FuzzedDataProvider& p, std::size_t most) {
+  std::string t = p.ConsumeRandomLengthString(most);
+  std::replace(t.begin(), t.end(), '\0', ' ');
+  return t;
+}
+
+// A form whose window and fields fit the screen; the engine's state records
+// start as the form file may give them (values that fit, insert mode).
+void readform(FuzzedDataProvider& p, session& s) {
+  const bool statusline = p.ConsumeBool();
+  s.mode = statusline ? "on" : "off";
+  // The window is rows + 3 by cols + 3; the status line takes one more row,
+  // and its labels need 27 columns or more.
+  const int rows = p.ConsumeIntegralInRange(0, statusline ? 21 : 22);
+  const int cols = p.ConsumeIntegralInRange(statusline ? 27 : 0, 77);
+  auto i16 = [](int v) { return static_cast<std::int16_t>(v); };
+  s.db.add({rec::windowsize{i16(rows), i16(cols)}});
+
+  const int fields = p.ConsumeIntegralInRange(1, 8);
+  std::set<std::string_view> seen;
+  for (int i = 0; i < fields; ++i) {
+    const std::string_view name = names[p.ConsumeIntegralInRange<std::size_t>(0, names.size() - 1)];
+    s.uniquenames = seen.insert(name).second && s.uniquenames;
+    const auto type = static_cast<fieldtype>(p.ConsumeIntegralInRange(0, 2));
+    const int row = p.ConsumeIntegralInRange(0, rows);
+    const int col = p.ConsumeIntegralInRange(0, cols);
+    const int length = p.ConsumeIntegralInRange(0, cols + 1 - col);
+    s.db.add({rec::field{std::string(name), type, i16(row), i16(col), i16(length)}});
+  }
+  const int texts = p.ConsumeIntegralInRange(0, 3);
+  for (int i = 0; i < texts; ++i) {
+    const int row = p.ConsumeIntegralInRange(0, rows);
+    const int col = p.ConsumeIntegralInRange(0, cols);
+    const int length = p.ConsumeIntegralInRange(0, cols + 1 - col);
+    s.db.add({rec::txtfield{i16(row), i16(col), i16(length), textwithout0(p, 12)}});
+  }
+  const int values = p.ConsumeIntegralInRange(0, 2);
+  for (int i = 0; i < values; ++i) {
+    const auto all = s.db.fields();
+    const rec::field& f = all[p.ConsumeIntegralInRange<std::size_t>(0, all.size() - 1)];
+    if (s.db.textof(f.name)) continue;
+    const auto most = static_cast<std::size_t>(s.db.fieldof(f.name)->length);
+    std::string text = textwithout0(p, most);
+    if (text.size() > most) text.resize(most);
+    if (!text.empty()) s.db.add({rec::value{f.name, std::move(text)}});
+  }
+  if (p.ConsumeBool()) s.db.add({rec::insmode{}});
+}
+
+// The key bytes as key presses: an ordinary byte, an extended key (0 and its
+// code), or a mouse click (0, clickcode, screen row, screen column).
+std::vector<std::string> keypresses(std::string_view bytes) {
+  std::vector<std::string> keys;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t n = 1;
+    if (bytes[i] == '\0')
+      n = i + 1 < bytes.size() && static_cast<std::uint8_t>(bytes[i + 1]) == clickcode ? 4 : 2;
+    n = std::min(n, bytes.size() - i);
+    keys.emplace_back(bytes.substr(i, n));
+    i += n;
+  }
+  return keys;
+}
+
+}  // namespace
+}  // namespace quintaro
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  using namespace quintaro;
+  std::string failure;
+  FUZZ_REQUIRE(formfileloader(QUINTARO_FORM_FILE, shippedform, failure), "the shipped form loads",
+               failure);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quintaro;
+  if (size > 8192) return -1;
+  FuzzedDataProvider p(data, size);
+  session s;
+  // The last byte chooses the form; its lowest bit clear is the shipped one.
+  if (p.ConsumeBool()) {
+    readform(p, s);
+  } else {
+    s.db = shippedform;
+  }
+  const std::string keybytes = p.ConsumeRemainingBytesAsString();
+
+  checkingbackend mb;
+  console con(mb);
+  mb.attach(s, con);
+  for (const std::string& k : keypresses(keybytes)) mb.type(k);
+  engine e{s.db, con};
+  try {
+    FUZZ_REQUIRE(openformwindow(e, s.mode), "the form window opens");
+    const auto end = runform(e, s.mode);
+    FUZZ_REQUIRE(end.has_value() && isendkey(*end), "the form ends with Esc or F10");
+    checkstate(s, con, false);
+  } catch (const runerror& err) {
+    const auto pending = errorsof(s.db);
+    FUZZ_REQUIRE(pending.count(err.number()) == 1,
+                 "a run-time error is one the calculator rules raise",
+                 "error " + std::to_string(err.number()) + " with " + operands(s.db));
+  } catch (const std::logic_error& err) {
+    fuzz::failed("the program ends once the keys run out", err.what());
+  }
+  return 0;
+}

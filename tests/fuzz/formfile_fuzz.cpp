@@ -1,0 +1,242 @@
+// The form file loader on arbitrary bytes. The input is the file, read from an
+// in-memory file through its /proc path, once as it stands and once behind a
+// long first line that puts the input across the loader's 64 KiB read
+// boundary. A slow reference splits the lines and parses each one alone; the
+// loader must agree with it on every record recorded and on the one line it
+// reports, and every loaded record must read back the same once written out.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "fuzzcheck.h"
+#include "scrhnd/formdb.h"
+#include "scrhnd/formfile.h"
+#include "scrhnd/overloaded.h"
+
+namespace quintaro {
+namespace {
+
+using fuzz::printable;
+
+constexpr std::size_t readchunk = 65536;  // what the loader takes per read
+
+int memfd = -1;
+std::string memfdpath;
+
+void writefile(std::string_view content) {
+  FUZZ_REQUIRE(::ftruncate(memfd, 0) == 0, "the in-memory file can be emptied");
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n =
+        ::pwrite(memfd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    FUZZ_REQUIRE(n > 0, "the in-memory file can be written");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// A string argument written so that the parser reads back exactly `s`.
+std::string quote(const std::string& s) {
+  std::string out = "\"";
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t special = std::min(s.find_first_of("\\\"\n", from), s.size());
+    out.append(s, from, special - from);
+    if (special == s.size()) break;
+    out += '\\';
+    out += s[special] == '\n' ? 'n' : s[special];
+    from = special + 1;
+  }
+  return out + "\"";
+}
+
+const char* typeword(fieldtype t) {
+  switch (t) {
+    case fieldtype::int_:
+      return "int";
+    case fieldtype::str:
+      return "str";
+    case fieldtype::real:
+      return "real";
+  }
+  return "?";
+}
+
+// A record in its line form: what a form file holding it would say.
+std::string lineof(const rec::record& r) {
+  auto n = [](int i) { return std::to_string(i); };
+  return std::visit(
+      overloaded{
+          [](const rec::insmode&) -> std::string { return "insmode"; },
+          [&](const rec::actfield& x) { return "actfield(" + quote(x.name) + ")"; },
+          [&](const rec::screen& x) {
+            FUZZ_REQUIRE(x.nested != nullptr, "a screen record holds its record");
+            return "screen(" + quote(x.name) + "," + lineof(*x.nested) + ")";
+          },
+          [&](const rec::value& x) { return "value(" + quote(x.name) + "," + quote(x.text) + ")"; },
+          [&](const rec::field& x) {
+            return "field(" + quote(x.name) + "," + typeword(x.type) + "," + n(x.row) + "," +
+                   n(x.col) + "," + n(x.length) + ")";
+          },
+          [&](const rec::txtfield& x) {
+            return "txtfield(" + n(x.row) + "," + n(x.col) + "," + n(x.length) + "," +
+                   quote(x.text) + ")";
+          },
+          [&](const rec::windowsize& x) {
+            return "windowsize(" + n(x.rows) + "," + n(x.cols) + ")";
+          },
+          [](const rec::notopline&) -> std::string { return "notopline"; },
+          [&](const rec::windowstart& x) {
+            return "windowstart(" + n(x.row) + "," + n(x.col) + ")";
+          },
+          [&](const rec::mycursord& x) { return "mycursord(" + n(x.row) + "," + n(x.col) + ")"; },
+          [&](const rec::lineinpstate& x) {
+            return "lineinpstate(" + quote(x.text) + "," + n(x.col) + ")";
+          },
+          [](const rec::lineinpflag&) -> std::string { return "lineinpflag"; },
+      },
+      r.kind);
+}
+
+// Every record of the database, kind by kind in stored order.
+std::string dump(const formdb& db) {
+  std::string out;
+  auto put = [&](const rec::record& r) {
+    out += lineof(r);
+    out += '\n';
+  };
+  for (std::size_t i = 0; i < db.insmodes(); ++i) put({rec::insmode{}});
+  for (const auto& x : db.actfields()) put({x});
+  for (const auto& x : db.screens()) put({x});
+  for (const auto& x : db.values()) put({x});
+  for (const auto& x : db.fields()) put({x});
+  for (const auto& x : db.txtfields()) put({x});
+  for (const auto& x : db.windowsizes()) put({x});
+  for (std::size_t i = 0; i < db.notoplines(); ++i) put({rec::notopline{}});
+  for (const auto& x : db.windowstarts()) put({x});
+  for (const auto& x : db.mycursords()) put({x});
+  for (const auto& x : db.lineinpstates()) put({x});
+  for (std::size_t i = 0; i < db.lineinpflags(); ++i) put({rec::lineinpflag{}});
+  return out;
+}
+
+// A reason is one short line a terminal shows as it stands.
+void checkreason(std::string_view reason, std::string_view line) {
+  FUZZ_REQUIRE(!reason.empty(), "a refused line has a reason", printable(line));
+  for (const char c : reason) {
+    const auto u = static_cast<unsigned char>(c);
+    FUZZ_REQUIRE(u >= 32 && u < 127, "a reason holds printable ASCII only",
+                 printable(reason) + " for " + printable(line));
+  }
+}
+
+// A loaded record reads back as itself once written in line form.
+void checkroundtrip(const rec::record& r) {
+  const std::string written = lineof(r);
+  const auto again = parseformline(written);
+  const auto* back = std::get_if<rec::record>(&again);
+  FUZZ_REQUIRE(
+      back != nullptr, "a record written out loads again",
+      printable(written) + ": " + printable(back ? std::string() : std::get<std::string>(again)));
+  FUZZ_REQUIRE(lineof(*back) == written, "a record written out reads back the same",
+               printable(written) + " read back as " + printable(lineof(*back)));
+}
+
+// The lines of a file as the loader must see them: carriage returns dropped,
+// a line ending at each line feed, a last line without one only when it is
+// not empty.
+std::vector<std::string> linesof(std::string_view content) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t from = 0;
+  while (from < content.size()) {
+    const std::size_t end = std::min(content.find_first_of("\r\n", from), content.size());
+    line.append(content, from, end - from);
+    if (end < content.size() && content[end] == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    from = end + 1;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+// Loads `content` and compares the loader with the reference.
+void checkload(std::string_view content) {
+  writefile(content);
+  formdb db;
+  std::string failure;
+  const bool loaded = formfileloader(memfdpath, db, failure);
+
+  formdb expected;
+  std::string expectedfailure;
+  const auto lines = linesof(content);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto parsed = parseformline(lines[i]);
+    if (const auto* reason = std::get_if<std::string>(&parsed)) {
+      checkreason(*reason, lines[i]);
+      expectedfailure = memfdpath + ":" + std::to_string(i + 1) + ": " + *reason;
+      break;
+    }
+    checkroundtrip(std::get<rec::record>(parsed));
+    expected.add(std::move(std::get<rec::record>(parsed)));
+  }
+  if (lines.empty()) expectedfailure = memfdpath + ": the file is empty";
+
+  FUZZ_REQUIRE(loaded == expectedfailure.empty(),
+               "the loader loads exactly the files whose lines all load",
+               "loader says " + printable(loaded ? "loaded" : failure) + ", expected " +
+                   printable(expectedfailure.empty() ? "loaded" : expectedfailure));
+  if (!loaded) {
+    FUZZ_REQUIRE(failure == expectedfailure, "a refused file names its first bad line",
+                 "loader: " + printable(failure) + "\nexpected: " + printable(expectedfailure));
+  }
+  FUZZ_REQUIRE(
+      dump(db) == dump(expected), "the loader records the lines before the bad one, in order",
+      "loader:\n" + printable(dump(db), 2000) + "\nexpected:\n" + printable(dump(expected), 2000));
+}
+
+}  // namespace
+}  // namespace quintaro
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  using namespace quintaro;
+  memfd = ::memfd_create("QUINTARO.FMT", 0);
+  FUZZ_REQUIRE(memfd >= 0, "an in-memory file can be made");
+  memfdpath = "/proc/self/fd/" + std::to_string(memfd);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quintaro;
+  if (size > maxformfilesize / 2) return -1;  // the size cap has its own unit test
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+  // One line as it stands, line feeds and all: any bytes are safe.
+  const auto whole = parseformline(input);
+  if (const auto* r = std::get_if<rec::record>(&whole))
+    checkroundtrip(*r);
+  else
+    checkreason(std::get<std::string>(whole), input);
+
+  checkload(input);
+
+  // For about one input in 128 (64 KiB more to read is slow), the same file
+  // behind a long first line; the read boundary falls `into` bytes into it.
+  if (std::hash<std::string_view>{}(input) % 128 != 0) return 0;
+  const std::size_t into = size == 0 ? 0 : data[size - 1] % (size + 1);
+  const std::string head = "txtfield(0,0,1,\"";
+  const std::string tail = "\")\n";
+  std::string padded = head + std::string(readchunk - into - head.size() - tail.size(), 'x') + tail;
+  padded += input;
+  checkload(padded);
+  return 0;
+}

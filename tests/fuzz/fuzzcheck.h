@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+// What a fuzz target does when a property fails: say which and stop, so that
+// libFuzzer keeps the input as a crash.
+namespace quintaro::fuzz {
+
+[[noreturn]] inline void failed(std::string_view what, std::string_view detail) {
+  std::fprintf(stderr, "\nproperty failed: %.*s\n  %.*s\n", static_cast<int>(what.size()),
+               what.data(), static_cast<int>(detail.size()), detail.data());
+  std::abort();
+}
+
+// The detail is only worked out when the property fails: the checks run
+// millions of times.
+#define FUZZ_REQUIRE(holds, what, ...)                                        \
+  do {                                                                        \
+    if (!(holds)) ::quintaro::fuzz::failed((what), std::string(__VA_ARGS__)); \
+  } while (false)
+
+// Bytes shown safely in a message: printable ASCII as it stands, others as \xNN.
+inline std::string printable(std::string_view s, std::size_t most = 200) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size() && i < most; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      static constexpr char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (s.size() > most) out += "...";
+  return out;
+}
+
+}  // namespace quintaro::fuzz
