@@ -1,10 +1,13 @@
 # Set-up, build, run and test. Missing Debian packages are installed when
 # running as root; otherwise the exact apt-get line is printed.
 PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev
+            libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# Seconds each fuzz target runs: `make fuzz`, and the short run of `make test`.
+FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 25
 
-.PHONY: deps build run test bench clean deb
+.PHONY: deps build run test bench clean deb fuzz
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -30,6 +33,11 @@ test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUINTARO_SANITIZE=ON
 	cmake --build build-test
 	ctest --test-dir build-test --output-on-failure -j$(JOBS)
+	sh tests/fuzz/run.sh build-fuzz $(FUZZ_TEST_SECONDS)
+
+# The libFuzzer targets (clang), all at once for FUZZ_SECONDS each.
+fuzz: deps
+	sh tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	build/bench/numbers_bench
