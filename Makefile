@@ -54,3 +54,12 @@ deb: deps
 	cmake --build build-deb
 	cd build-deb && cpack -G DEB
 	@ls build-deb/*.deb
+
+# The terminal figures beside a raw echo, sc and dialog (docs/benchmarks.md).
+# The peers are only for this: apt-get install sc dialog; a missing one is
+# skipped with a note.
+.PHONY: bench-term
+bench-term: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build --target quintaro rawecho termbench
+	build/bench/termbench

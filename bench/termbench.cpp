@@ -44,6 +44,24 @@ double millis(clock_::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// A terminal's screen at start: blank, the cursor at the top left.
+shot blankshot(int rows, int cols) {
+  shot s;
+  s.rows = rows;
+  s.cols = cols;
+  shotcell blank;
+  blank.chars = U" ";
+  s.cells.assign(static_cast<std::size_t>(rows * cols), blank);
+  return s;
+}
+
+std::string loadaverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 struct key {
   std::string bytes;                  // sent as they stand,
   VTermKey special = VTERM_KEY_NONE;  // or a key as the emulator encodes it
@@ -182,6 +200,8 @@ void startups(std::vector<subject>& subjects, const settings& opt, samples& out,
       } else {
         out["startup"][s.name].push_back(millis(a.last - start));
         out["startup bytes"][s.name].push_back(static_cast<double>(t.output().size()));
+        out["startup fewest"][s.name].push_back(
+            static_cast<double>(minupdatebytes(blankshot(t.rows(), t.cols()), a.screen)));
       }
       const auto q = quittime(t, s.quit);
       if (rep != 0 && q) out["quit"][s.name].push_back(*q);
@@ -462,6 +482,7 @@ const std::vector<rowdef>& rows() {
   static const std::vector<rowdef> r = {
       {"startup", "start-up to complete screen, ms", 2},
       {"startup bytes", "start-up, bytes", 0},
+      {"startup fewest", "start-up, fewest bytes", 0},
       {"idle cpu", "idle CPU, % of one core", 4},
       {"idle wakeups", "idle wake-ups per s", 2},
       {"idle bytes", "idle, bytes sent", 0},
@@ -643,7 +664,7 @@ int main(int argc, char** argv) {
             << " cores, TERM=xterm-256color, "
             << "80x25, C.UTF-8; " << opt.startups << " start-ups, " << opt.reps
             << " repetitions of each key, " << opt.idleseconds << " s idle, settled after "
-            << opt.quiet.count() << " ms without output\n"
+            << opt.quiet.count() << " ms without output; load average " << loadaverage() << '\n'
             << std::flush;
   samples all;
   notes n;
