@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -163,6 +164,36 @@ TEST(calcwayout, CtrlCSaysProgramInterruptedBelowTheCursor) {
   }
   ASSERT_GT(lines.size(), 4u) << last;
   EXPECT_TRUE(lines[4].starts_with("│Program interrupted")) << last;
+}
+
+// A signal that ends the program while the error stop waits for its key:
+// the run-time error was on the screen, which goes with the alternate
+// screen, so standard error must still say it.
+// FIXME: fails. stopwitherror (src/shell/program.cpp) catches only
+// breakrequest around errorstop; a fatalsignal thrown from the wait for the
+// key goes on to main (src/shell/main.cpp), which replaces the outcome by
+// {128 + n, no messages}: the status is right, the error message is lost.
+TEST(calcwayout, ASignalDuringTheErrorStopStillReportsTheError) {
+  struct row {
+    int sig;
+    int status;
+  };
+  for (auto r : {row{SIGTERM, 143}, row{SIGHUP, 129}}) {
+    const std::string label = std::string("signal ") + strsignal(r.sig);
+    scratchdir dir;
+    ptysession t(calculator(dir));
+    ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+    t.send("1e200\t1e200");
+    ASSERT_TRUE(t.waitfortext("Press the SPACE bar", patience)) << t.dump();
+    t.sendsignal(r.sig);
+    auto st = t.waitexit(patience);
+    ASSERT_TRUE(st) << label << '\n' << t.dump();
+    EXPECT_EQ(st->shellstatus(), r.status) << label << '\n' << t.dump();
+    EXPECT_NE(t.errors().find("1023"), std::string::npos)
+        << label << ": the run-time error shown is not repeated on standard error\n"
+        << t.dump();
+    expectrestored(t, label);
+  }
 }
 
 }  // namespace
