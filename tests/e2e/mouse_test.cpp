@@ -357,6 +357,10 @@ TEST_F(mousenothing, TheWheelAndOtherButtonsOnAField) {
       {"SGR middle button", sgrreport(1, on) + sgrreport(1, on, true)},
       {"SGR right button", sgrreport(2, on) + sgrreport(2, on, true)},
       {"X10 right button", x10report(2, on) + x10report(3, on)},
+      // Buttons 8 to 11 (back, forward) add 128.
+      {"SGR button 8", sgrreport(128, on) + sgrreport(128, on, true)},
+      {"SGR button 9", sgrreport(129, on) + sgrreport(129, on, true)},
+      {"X10 button 8", x10report(128, on) + x10report(3, on)},
   };
   for (const report& r : reports)
     if (!expectnothing(r.label, r.bytes)) return;

@@ -310,8 +310,9 @@ void termbackend::flushesc(std::deque<std::uint8_t>& keys) {
 }
 
 void termbackend::click(const mousereport& m) {
-  // A press of the first button, nothing else: no release, drag or wheel.
-  const bool press = !m.release && (m.buttons & (3 | 32 | 64)) == 0;
+  // A press of the first button, nothing else: no release, drag or wheel,
+  // and none of buttons 8 to 11 (back, forward), which add 128 to 0 to 3.
+  const bool press = !m.release && (m.buttons & (3 | 32 | 64 | 128)) == 0;
   if (!press || feeding_ == nullptr || notice_ || m.row >= screen::rows || m.col >= screen::cols)
     return;
   for (const int b : {0, static_cast<int>(clickcode), m.row, m.col})
