@@ -322,6 +322,18 @@ TEST_P(calckeys, EveryKeyStringOfTheTerminalDoesItsWork) {
   ASSERT_TRUE(s.key("Backspace (BS, 8)", "\b", "1", f.cell(1)));
   ASSERT_TRUE(s.key("digits", "23", "123", f.cell(3)));
 
+  // The program turns keypad transmit on where the terminal has it (not on
+  // the Linux console): the keypad then sends SS3 strings, which type what
+  // its keys show.
+  if (std::string_view(GetParam()) != "linux") {
+    ASSERT_TRUE(s.key("Home", home, f.cell(0)));
+    ASSERT_TRUE(s.key("keypad 7 8 9", "\x1bOw\x1bOx\x1bOy", "789", f.cell(3)));
+    ASSERT_TRUE(s.key("Home", home, f.cell(0)));
+    ASSERT_TRUE(s.key("keypad - .", "\x1bOm\x1bOn", "-.9", f.cell(2)));
+    ASSERT_TRUE(s.key("keypad Enter", "\x1bOM", "0", f.cell(2)));
+    ASSERT_TRUE(s.key("Home, digits", home + "123", "123", f.cell(3)));
+  }
+
   // F10 is refused while the text is no number: a bell, and the program
   // goes on.
   ASSERT_TRUE(s.key("letter", "x", "123x", f.cell(4)));
