@@ -26,6 +26,9 @@ outcome stopwitherror(console& con, int number) {
     errorstop(con, number);
   } catch (const breakrequest&) {
     out.status = exitstatus::interrupted;
+  } catch (const fatalsignal& s) {
+    // The error still goes to stderr; only "Program interrupted" was not shown.
+    out = {128 + s.signal, {out.messages.front()}};
   } catch (const runerror&) {
     // The stop cannot draw (no window fits?): the message still goes to stderr.
   }

@@ -30,7 +30,8 @@ struct outcome {
 bool loadform(const std::string& filename, formdb& db, std::string& failure);
 
 // Opens the form window and runs the form engine until it ends, through the
-// run-time error stop or Ctrl-C. Fatal signals propagate (fatalsignal).
+// run-time error stop or Ctrl-C. A fatal signal propagates (fatalsignal),
+// except during the error stop, whose error it keeps for stderr.
 outcome runprogram(formdb& db, console& con);
 
 }  // namespace quintaro

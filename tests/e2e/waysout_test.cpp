@@ -169,10 +169,6 @@ TEST(calcwayout, CtrlCSaysProgramInterruptedBelowTheCursor) {
 // A signal that ends the program while the error stop waits for its key:
 // the run-time error was on the screen, which goes with the alternate
 // screen, so standard error must still say it.
-// FIXME: fails. stopwitherror (src/shell/program.cpp) catches only
-// breakrequest around errorstop; a fatalsignal thrown from the wait for the
-// key goes on to main (src/shell/main.cpp), which replaces the outcome by
-// {128 + n, no messages}: the status is right, the error message is lost.
 TEST(calcwayout, ASignalDuringTheErrorStopStillReportsTheError) {
   struct row {
     int sig;

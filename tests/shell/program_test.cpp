@@ -156,6 +156,30 @@ class breakingbackend : public memorybackend {
   }
 };
 
+// A backend whose user's terminal is closed as soon as the program rests.
+class hangupbackend : public memorybackend {
+ public:
+  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
+    throw fatalsignal{1};
+  }
+};
+
+TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
+  formdb db;
+  db.add({rec::windowsize{5, 30}});
+  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
+  db.add({field("Quo", fieldtype::real, 2, 2, 23)});
+  db.add({field("SecondNo", fieldtype::real, 3, 2, 23)});
+  db.add({rec::value{"FirstNo", "1e300"}});
+  db.add({rec::value{"SecondNo", "1e-300"}});
+  hangupbackend mb;
+  console con(mb);
+  const auto out = runprogram(db, con);
+  EXPECT_EQ(out.status, 129);
+  ASSERT_EQ(out.messages.size(), 1u);
+  EXPECT_NE(out.messages[0].find("1014"), std::string::npos) << out.messages[0];
+}
+
 TEST(RunProgram, CtrlCWritesProgramInterrupted) {
   formdb db;
   db.add({rec::windowsize{5, 30}});
