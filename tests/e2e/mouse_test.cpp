@@ -139,8 +139,7 @@ const wayout waysout[] = {
            << t.dump();
        // A click is no key to the error stop.
        t.send(sgrclick(secondno.cell()) + x10click(secondno.cell()));
-       ASSERT_TRUE(t.waitquiet(milliseconds(50), patience));
-       ASSERT_FALSE(t.status()) << "a click ended the error stop\n" << t.dump();
+       ASSERT_FALSE(t.waitexit(milliseconds(100))) << "a click ended the error stop\n" << t.dump();
        EXPECT_TRUE(mousereporting(t.output())) << modesdump(t.output());
        t.send(" ");
      },
@@ -413,7 +412,8 @@ TEST(mousesmallterminal, AClickWhileTheSizeNoticeShowsDoesNothing) {
   t.resize(20, 60);
   ASSERT_TRUE(t.waitfortext("Please make the terminal", patience)) << t.dump();
   t.send(sgrclick(secondno.cell(1)));
-  ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+  // Nothing shows that the click was read; it must be, before the terminal grows.
+  t.waituntil([] { return false; }, milliseconds(100));
   t.resize(25, 80);
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
   t.send("7");
