@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "calcform.h"
 #include "harness.h"
