@@ -305,6 +305,10 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
     }
     int devnull = -1;
     if (!how.stdinterminal) devnull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int nullout = -1;
+    if (!how.stdoutterminal) nullout = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    rlimit addresslimit{};
+    if (how.addresslimit) addresslimit.rlim_cur = addresslimit.rlim_max = *how.addresslimit;
 
     // Everything the child needs is made before fork: after it, only
     // async-signal-safe calls.
@@ -332,6 +336,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
       close(execpipe[0]);
       close(execpipe[1]);
       if (devnull >= 0) close(devnull);
+      if (nullout >= 0) close(nullout);
       errno = saved;
       fail("fork");
     }
@@ -339,10 +344,11 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(devnull >= 0 ? devnull : slave_, 0);
-      dup2(slave_, 1);
+      dup2(nullout >= 0 ? nullout : slave_, 1);
       dup2(errpipe[1], 2);
       for (int s = 1; s < NSIG; ++s) sigaction(s, &deflt, nullptr);
       sigprocmask(SIG_SETMASK, &nomask, nullptr);
+      if (how.addresslimit) setrlimit(RLIMIT_AS, &addresslimit);
       if (workdir.empty() || chdir(workdir.c_str()) == 0) {
         execve(argv[0], argv.data(), envp.data());
       }
@@ -354,6 +360,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
     close(errpipe[1]);
     close(execpipe[1]);
     if (devnull >= 0) close(devnull);
+    if (nullout >= 0) close(nullout);
 
     // The exec pipe closes at a successful exec, or brings the errno.
     int err = 0;
@@ -427,6 +434,11 @@ void ptysession::resize(int rows, int cols) {
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
   ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void ptysession::hangup() {
+  pending_.clear();
+  closefd(master_);
 }
 
 bool ptysession::waituntil(const std::function<bool()>& done, milliseconds timeout) {

@@ -38,6 +38,11 @@ struct launch {
   bool utf8 = true;
   // false: standard input is /dev/null (standard output stays the terminal).
   bool stdinterminal = true;
+  // false: standard output is /dev/null (standard input stays the terminal).
+  bool stdoutterminal = true;
+  // The child's address-space limit (RLIMIT_AS, as `ulimit -v`), set just
+  // before exec; none: the harness's own.
+  std::optional<rlim_t> addresslimit;
   // The terminal modes at start; none: the kernel's defaults (cooked mode).
   std::optional<termios> modes;
 };
@@ -127,6 +132,10 @@ class ptysession {
   void sendsignal(int sig);
   // New size for the terminal and the emulator; the kernel sends SIGWINCH.
   void resize(int rows, int cols);
+  // The terminal goes away: the master side is closed and the kernel hangs
+  // up the program's side. Nothing more is read or written, and modes()
+  // no longer tells anything; waiting for the end still works.
+  void hangup();
 
   // Waiting. Each returns false when its time runs out; none outlasts its
   // timeout. After the child has ended and its output is drained they give
