@@ -601,7 +601,8 @@ void printgoals(const samples& all) {
     }
     const bool met = *g.value <= *g.limit;
     std::cout << number(*g.value, 4) << g.unit << " against " << number(*g.limit, 4) << g.unit
-              << (met ? ": met" : ": missed, by " + number(*g.value / *g.limit, 2) + "x") << '\n';
+              << (met ? ": met" : ": missed, " + number(*g.value / *g.limit, 2) + "x the limit")
+              << '\n';
   }
 }
 
