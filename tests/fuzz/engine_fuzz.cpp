@@ -1,7 +1,7 @@
-// The whole form engine, through runform on the memory console, on arbitrary
-// key bytes. The form is the shipped one or a small random one built from
-// the input's last bytes (see readform); the rest of the input is the keys,
-// one key press per batch, as a user types after looking at the screen.
+// The whole form engine on arbitrary key bytes, through the program's own
+// runprogram (or runform, for the status line) on the memory console. The form is the shipped one
+// or a small random one built from the input's last bytes (see readform); the rest of the input is
+// the keys, one key press per batch, as a user types after looking at the screen.
 //
 // Every time the program rests the form database and the cursor are checked;
 // a rest after a whole repaint also checks that no calculator rule would have
@@ -14,9 +14,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -27,11 +29,13 @@
 #include "console/console.h"
 #include "console/memorybackend.h"
 #include "fuzzcheck.h"
+#include "numbers/errorstop.h"
 #include "numbers/runerror.h"
 #include "scrhnd/engine.h"
 #include "scrhnd/formdb.h"
 #include "scrhnd/formfile.h"
 #include "scrhnd/painting.h"
+#include "shell/program.h"
 #include "shell/runform.h"
 
 namespace quintaro {
@@ -177,7 +181,8 @@ class checkingbackend : public memorybackend {
   }
   void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
                 bool idle) override {
-    checkstate(*session_, *console_, idle);
+    // The run-time error stop waits for its key in a window of its own.
+    if (console_->currentwindow() != errorwindownumber) checkstate(*session_, *console_, idle);
     ++session_->rests;
     memorybackend::waitkeys(keys, shown, cursor, idle);
   }
@@ -201,14 +206,20 @@ std::string textwithout0(FuzzedDataProvider& p, std::size_t most) {
 }
 
 // A form whose window and fields fit the screen; the engine's state records
-// start as the form file may give them (values that fit, insert mode).
+// start as the form file may give them (values that fit, insert mode). One
+// form in 16 is wild: each of its numbers may be any that a form file holds.
 void readform(FuzzedDataProvider& p, session& s) {
   const bool statusline = p.ConsumeBool();
   s.mode = statusline ? "on" : "off";
+  const bool wild = p.ConsumeIntegralInRange(0, 15) == 0;
+  auto number = [&](int lo, int hi) {
+    if (wild && p.ConsumeIntegralInRange(0, 3) == 0) return p.ConsumeIntegralInRange(-32767, 32767);
+    return p.ConsumeIntegralInRange(lo, std::max(lo, hi));
+  };
   // The window is rows + 3 by cols + 3; the status line takes one more row,
   // and its labels need 27 columns or more.
-  const int rows = p.ConsumeIntegralInRange(0, statusline ? 21 : 22);
-  const int cols = p.ConsumeIntegralInRange(statusline ? 27 : 0, 77);
+  const int rows = number(0, statusline ? 21 : 22);
+  const int cols = number(statusline ? 27 : 0, 77);
   auto i16 = [](int v) { return static_cast<std::int16_t>(v); };
   s.db.add({rec::windowsize{i16(rows), i16(cols)}});
 
@@ -218,16 +229,16 @@ void readform(FuzzedDataProvider& p, session& s) {
     const std::string_view name = names[p.ConsumeIntegralInRange<std::size_t>(0, names.size() - 1)];
     s.uniquenames = seen.insert(name).second && s.uniquenames;
     const auto type = static_cast<fieldtype>(p.ConsumeIntegralInRange(0, 2));
-    const int row = p.ConsumeIntegralInRange(0, rows);
-    const int col = p.ConsumeIntegralInRange(0, cols);
-    const int length = p.ConsumeIntegralInRange(0, cols + 1 - col);
+    const int row = number(0, rows);
+    const int col = number(0, cols);
+    const int length = number(0, cols + 1 - col);
     s.db.add({rec::field{std::string(name), type, i16(row), i16(col), i16(length)}});
   }
   const int texts = p.ConsumeIntegralInRange(0, 3);
   for (int i = 0; i < texts; ++i) {
-    const int row = p.ConsumeIntegralInRange(0, rows);
-    const int col = p.ConsumeIntegralInRange(0, cols);
-    const int length = p.ConsumeIntegralInRange(0, cols + 1 - col);
+    const int row = number(0, rows);
+    const int col = number(0, cols);
+    const int length = number(0, cols + 1 - col);
     s.db.add({rec::txtfield{i16(row), i16(col), i16(length), textwithout0(p, 12)}});
   }
   const int values = p.ConsumeIntegralInRange(0, 2);
@@ -235,12 +246,36 @@ void readform(FuzzedDataProvider& p, session& s) {
     const auto all = s.db.fields();
     const rec::field& f = all[p.ConsumeIntegralInRange<std::size_t>(0, all.size() - 1)];
     if (s.db.textof(f.name)) continue;
-    const auto most = static_cast<std::size_t>(s.db.fieldof(f.name)->length);
+    const auto most = static_cast<std::size_t>(std::max<int>(0, s.db.fieldof(f.name)->length));
     std::string text = textwithout0(p, most);
     if (text.size() > most) text.resize(most);
     if (!text.empty()) s.db.add({rec::value{f.name, std::move(text)}});
   }
   if (p.ConsumeBool()) s.db.add({rec::insmode{}});
+}
+
+// Whether the form window fits the screen (above it the status line, which
+// needs 27 columns), and whether every field and fixed text fits the window.
+bool windowfits(const session& s) {
+  const auto size = s.db.windowsize();
+  const int top = s.mode == "on" ? 1 : 0;
+  return size->rows >= 0 && size->cols >= 0 && top + size->rows + 3 <= screen::rows &&
+         size->cols + 3 <= screen::cols;
+}
+
+bool formfits(const session& s) {
+  if (!windowfits(s)) return false;
+  const auto size = s.db.windowsize();
+  if (s.mode == "on" && size->cols < 27) return false;
+  auto inside = [&](int row, int col, int length) {
+    return row >= 0 && row <= size->rows && col >= 0 && col <= size->cols && length >= 0 &&
+           col + length <= size->cols + 1;
+  };
+  for (const rec::field& f : s.db.fields())
+    if (!inside(f.row, f.col, f.length)) return false;
+  for (const rec::txtfield& t : s.db.txtfields())
+    if (!inside(t.row, t.col, t.length)) return false;
+  return true;
 }
 
 // The key bytes as key presses: an ordinary byte, an extended key (0 and its
@@ -287,19 +322,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console con(mb);
   mb.attach(s, con);
   for (const std::string& k : keypresses(keybytes)) mb.type(k);
-  engine e{s.db, con};
+  // The program's own way through the mode "off", error stop and all; the
+  // status line only through runform.
+  std::optional<int> error;
   try {
-    FUZZ_REQUIRE(openformwindow(e, s.mode), "the form window opens");
-    const auto end = runform(e, s.mode);
-    FUZZ_REQUIRE(end.has_value() && isendkey(*end), "the form ends with Esc or F10");
-    checkstate(s, con, false);
-  } catch (const runerror& err) {
-    const auto pending = errorsof(s.db);
-    FUZZ_REQUIRE(pending.count(err.number()) == 1,
-                 "a run-time error is one the calculator rules raise",
-                 "error " + std::to_string(err.number()) + " with " + operands(s.db));
+    if (s.mode == "off") {
+      const outcome out = runprogram(s.db, con);
+      if (out.status == exitstatus::runerror) {
+        FUZZ_REQUIRE(
+            !out.messages.empty() && std::sscanf(out.messages.front().c_str(),
+                                                 "Run-time error %d:", &error.emplace()) == 1,
+            "the error stop names the error",
+            out.messages.empty() ? "no message" : printable(out.messages.front()));
+      } else {
+        FUZZ_REQUIRE(out.status == exitstatus::ended, "the program ends with Esc or F10",
+                     "exit status " + std::to_string(out.status));
+      }
+    } else {
+      engine e{s.db, con};
+      try {
+        FUZZ_REQUIRE(openformwindow(e, s.mode), "the form window opens");
+        const auto end = runform(e, s.mode);
+        FUZZ_REQUIRE(end.has_value() && isendkey(*end), "the form ends with Esc or F10");
+      } catch (const runerror& err) {
+        error = err.number();
+      }
+    }
   } catch (const std::logic_error& err) {
     fuzz::failed("the program ends once the keys run out", err.what());
+  }
+  const bool fits = formfits(s);
+  if (error == errors::windowoutside) {
+    FUZZ_REQUIRE(!windowfits(s), "error 1000 only for a window that does not fit");
+  } else if (error == errors::posoutside) {
+    FUZZ_REQUIRE(windowfits(s) && !fits, "error 1001 only for a field that does not fit");
+  } else if (error) {
+    FUZZ_REQUIRE(errorsof(s.db).count(*error) == 1,
+                 "a run-time error is one the calculator rules raise",
+                 "error " + std::to_string(*error) + " with " + operands(s.db));
+  } else {
+    FUZZ_REQUIRE(fits, "a form that does not fit stops with error 1000 or 1001");
+    checkstate(s, con, false);
   }
   return 0;
 }

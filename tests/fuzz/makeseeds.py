@@ -72,6 +72,10 @@ def formfile():
         write("formfile", "line-bad-%02d" % i, line)
     for name, content in FILES.items():
         write("formfile", "file-" + name, content)
+    # The deepest nesting of screen records that loads, and one too deep.
+    for depth in (64, 65):
+        write("formfile", "line-screens-%d" % depth,
+              'screen("s",' * depth + "insmode" + ")" * depth)
     shutil.copyfile(os.path.join(ROOT, "forms", "QUINTARO.FMT"),
                     os.path.join(CORPUS, "formfile", "file-shipped"))
     shutil.copyfile(os.path.join(ROOT, "tests", "e2e", "forms", "minimal.fmt"),
@@ -142,7 +146,7 @@ def formtail(statusline, rows, cols, fields, insmode=False):
     names = ["FirstNo", "SecondNo", "Memory", "Mult", "Sum", "Dif", "Quo", "QuR", "XtoY",
              "YtoX", "YrtX", "Pi", "EtoX", "LnX", "LogX", "SinX", "CosX", "TanX", "AcTX", "date",
              "time", "a", "b", "firstno", "Memory "]
-    taken = [1, int(statusline), rows, cols - (27 if statusline else 0), len(fields) - 1]
+    taken = [1, int(statusline), 1, rows, cols - (27 if statusline else 0), len(fields) - 1]
     for name, typ, row, col, length in fields:
         taken += [names.index(name), ["int", "str", "real"].index(typ), row, col, length]
     taken += [0, 0, int(insmode)]  # no fixed texts, no values
