@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "console/quoted.h"
+
 namespace quintaro {
 
 namespace {
@@ -22,27 +24,6 @@ std::optional<std::size_t> kindof(std::string_view name) {
   for (std::size_t i = 0; i < recordnames.size(); ++i)
     if (recordnames[i] == name) return i;
   return std::nullopt;
-}
-
-// A name from the file, fit to stand in a message: short, and with every byte
-// that a terminal could take for a control written as \xNN.
-std::string quoted(std::string_view name) {
-  constexpr std::size_t shown = 32;
-  std::string out = "'";
-  for (std::size_t i = 0; i < name.size() && i < shown; ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      static constexpr char hex[] = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  if (name.size() > shown) out += "...";
-  out += "'";
-  return out;
 }
 
 std::string_view trimmed(std::string_view s) {

@@ -1,6 +1,7 @@
 // The program's entry: load the form, take the terminal, run, restore.
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "console/console.h"
@@ -15,9 +16,7 @@ void tell(const std::string& line) {
   std::fprintf(stderr, "quintaro: %s\n", line.c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** /*argv*/) {
+int run(int argc) {
   using namespace quintaro;
   if (argc > 1) {
     tell("takes no arguments; run it in the folder that holds " + std::string(formfilename));
@@ -52,4 +51,17 @@ int main(int argc, char** /*argv*/) {
   terminal->restore();
   for (const auto& line : out.messages) tell(line);
   return out.status;
+}
+
+}  // namespace
+
+int main(int argc, char** /*argv*/) {
+  try {
+    return run(argc);
+  } catch (const std::bad_alloc&) {
+    // Only while starting (loading, taking the terminal): the form engine has
+    // the error stop for its own. The terminal, if taken, is given back.
+    tell("out of memory while starting");
+    return quintaro::exitstatus::cannotstart;
+  }
 }

@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::string_view interruptedtext = "Program interrupted";
 
-std::string errorline(int number) {
-  return "Run-time error " + formatint(number) + ": " + std::string(errordescription(number));
-}
-
 // The error stop, which may itself be broken off with Ctrl-C.
 outcome stopwitherror(console& con, int number) {
   outcome out{exitstatus::runerror, {errorline(number), std::string(interruptedtext)}};
@@ -36,6 +32,10 @@ outcome stopwitherror(console& con, int number) {
 }
 
 }  // namespace
+
+std::string errorline(int number) {
+  return "Run-time error " + formatint(number) + ": " + std::string(errordescription(number));
+}
 
 bool loadform(const std::string& filename, formdb& db, std::string& failure) {
   if (!formfileloader(filename, db, failure)) return false;

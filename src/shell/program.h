@@ -25,6 +25,9 @@ struct outcome {
   std::vector<std::string> messages;
 };
 
+// "Run-time error <n>: <description>", as standard error repeats it.
+std::string errorline(int number);
+
 // Loads the form file and checks that the form can run (a window size and at
 // least one field). False leaves a one-line reason in `failure`.
 bool loadform(const std::string& filename, formdb& db, std::string& failure);

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/quoted.h"
 #include "console/term/terminalstate.h"
 #include "console/term/termprobe.h"
 
@@ -127,11 +128,15 @@ bool termbackend::setup(std::string& failure) {
 
   SCREEN* term = newterm(name, stdout, stdin);
   if (term == nullptr) {
-    failure = std::string("cannot set up terminal type '") + name + "'";
+    failure = "cannot set up terminal type " + quoted(name);
     return false;
   }
   term_ = term;
   set_term(term);
+  // Until it has once been left, the library writes every cursor move out
+  // at once; leaving it now, before anything is drawn, makes each update
+  // one write.
+  endwin();
   active_ = true;
 
   cbreak();
@@ -320,15 +325,25 @@ void termbackend::click(const mousereport& m) {
 }
 
 void termbackend::pollkeys(std::deque<std::uint8_t>& keys) {
+  pollinput(keys, false);
+}
+
+void termbackend::pollinput(std::deque<std::uint8_t>& keys, bool always) {
   if (!active_) throw std::logic_error("the terminal was given back");
   handlesignals(false);
+  // A repaint asks after every field it writes; asking the kernel that often
+  // costs more than the repaint itself, and a key is still seen within
+  // pollinterval, far below what a typist notices.
+  const clock::time_point now = clock::now();
+  if (!always && now < nextpoll_) return;
+  nextpoll_ = now + pollinterval;
   if (!readinput(keys)) throw fatalsignal{SIGHUP};
-  if (escdeadline_ && clock::now() >= *escdeadline_) flushesc(keys);
+  if (escdeadline_ && now >= *escdeadline_) flushesc(keys);
 }
 
 void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
                            bool idle) {
-  pollkeys(keys);
+  pollinput(keys, true);
   if (!keys.empty()) return;  // a burst of keys: the screen can wait
   present(shown, cursor);
   if (idle) {

@@ -5,6 +5,8 @@
 #include <term.h>
 #include <unistd.h>
 
+#include "console/quoted.h"
+
 namespace quintaro {
 
 bool probeterminal(const char* name, std::string& failure) {
@@ -13,7 +15,7 @@ bool probeterminal(const char* name, std::string& failure) {
     if (result == -1)
       failure = "the terminal database cannot be found";
     else
-      failure = std::string("terminal type '") + name + "' is unknown or too generic";
+      failure = "terminal type " + quoted(name) + " is unknown or too generic";
     return false;
   }
   const char* address = tigetstr("cup");
