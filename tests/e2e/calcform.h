@@ -277,6 +277,10 @@ inline std::vector<std::string> foreignescapes(std::string_view out) {
       len = 2;
     } else if (!rest.empty() && std::string_view("78=>M").find(rest[0]) != std::string::npos) {
       len = 1;
+    } else if (rest.starts_with("]104\x07")) {
+      len = 5;  // the library's reset of the colour palette (xterm's oc)
+    } else if (rest.starts_with("]R")) {
+      len = 2;  // the same on the Linux console
     }
     if (len == 0) foreign.push_back(escapebytes(out.substr(i, 12)));
   }

@@ -48,6 +48,8 @@ class termbackend final : public backend {
   // send a key's whole string at once, so this only has to cover a string
   // split on its way; short, so that Esc ends the program at once.
   static constexpr std::chrono::milliseconds escdelay{25};
+  // How often a repaint may ask the kernel whether a key has come.
+  static constexpr std::chrono::microseconds pollinterval{100};
 
  private:
   using clock = std::chrono::steady_clock;
@@ -61,6 +63,8 @@ class termbackend final : public backend {
   void resize();
   void setprogmode();
 
+  // pollkeys, which asks the kernel at most every pollinterval unless `always`.
+  void pollinput(std::deque<std::uint8_t>& keys, bool always);
   // Reads what has arrived without waiting; false when the terminal is gone.
   bool readinput(std::deque<std::uint8_t>& keys);
   void feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys);
@@ -87,6 +91,7 @@ class termbackend final : public backend {
   std::deque<std::uint8_t>* feeding_ = nullptr;  // where a click goes while feeding
   std::string mouseoff_;                         // empty: clicks are not reported
   std::optional<clock::time_point> escdeadline_;
+  clock::time_point nextpoll_{};
 
   colourmode colours_ = colourmode::mono;
   pairtable pairs_{0};
