@@ -223,8 +223,8 @@ inline int openfds(pid_t pid) {
 // and F10, which end the program, and the bytes the terminal turns into
 // signals (Ctrl-C, Ctrl-\, Ctrl-Z). Also left out are E and e, so that no
 // typed operand reaches a range error by its exponent: a run-time error stop
-// remains possible only through the memory (a result of 1.79E+308 stored and
-// recalled into an operand).
+// remains possible only through the memory (results stored and recalled
+// into an operand until a product leaves the range).
 class randomkeys {
  public:
   explicit randomkeys(std::uint64_t seed) : rng_(seed) {}

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -117,7 +118,8 @@ TEST(faultssoak, RandomKeysLeaveMemoryFlatAndNothingBehind) {
   randomkeys keys(seed);
   long sent = 0, sentbytes = 0;
   int runs = 0, errorstops = 0, bells = 0;
-  long discarded = 0;  // keys that never reached the program
+  long discarded = 0;                // keys that never reached the program
+  std::map<std::string, int> stops;  // by the error line
   long longest = 0, worstgrowth = 0;
   std::vector<sample> longestsamples;
   const auto started = std::chrono::steady_clock::now();
@@ -149,12 +151,14 @@ TEST(faultssoak, RandomKeysLeaveMemoryFlatAndNothingBehind) {
       sentbytes += static_cast<long>(key.size());
       const fate f = workoff(t, base, key.size());
       if (f == fate::ended) {
-        // A result of 1.79E+308 stored and recalled into an operand makes
-        // the next repaint stop with a range error; the next key ends it.
+        // Results stored into the memory and recalled into an operand can
+        // grow it until a product leaves the range: the repaint stops with
+        // error 1023, and the next key ends the stop.
         ASSERT_EQ(t.status()->shellstatus(), 1) << t.dump();
         EXPECT_NE(t.lastaltscreen().find("Press the SPACE bar"), std::string::npos)
             << t.lastaltscreen();
         EXPECT_NE(t.errors().find("Run-time error"), std::string::npos) << t.dump();
+        ++stops[linesof(t.errors()).empty() ? "" : linesof(t.errors()).front()];
         stopped = true;
         break;
       }
@@ -219,6 +223,8 @@ TEST(faultssoak, RandomKeysLeaveMemoryFlatAndNothingBehind) {
             << " kB; QUINTARO_SEED=" << seed << "\n[ figures  ] the longest run, " << longest
             << " keys:\n"
             << samplesof(longestsamples);
+  for (const auto& [line, count] : stops)
+    std::cout << "[ figures  ] " << count << " x " << line << '\n';
 }
 
 }  // namespace
