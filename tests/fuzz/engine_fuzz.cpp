@@ -25,9 +25,11 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/calcvalue.h"
 #include "calc/numtext.h"
 #include "console/console.h"
 #include "console/memorybackend.h"
+#include "console/screen.h"
 #include "fuzzcheck.h"
 #include "numbers/errorstop.h"
 #include "numbers/runerror.h"
@@ -112,7 +114,44 @@ struct session {
   int rests = 0;
 };
 
-void checkstate(const session& s, const console& con, bool repainted) {
+bool overlap(int row, int col, int length, int row2, int col2, int length2) {
+  return row == row2 && col < col2 + length2 && col2 < col + length;
+}
+
+// After a whole repaint every field shows what the calculator gives for it,
+// cut or padded to its length, in the field attribute; a field that a later
+// field or a fixed text overlaps is not checked.
+void checkscreen(const formdb& db, console& con) {
+  constexpr std::uint8_t fieldattr = 0x70;
+  const auto inner = con.innerarea(formwindownumber);
+  const auto fields = db.fields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const rec::field& f = fields[i];
+    bool covered = false;
+    for (std::size_t j = i + 1; j < fields.size(); ++j)
+      covered = covered ||
+                overlap(f.row, f.col, f.length, fields[j].row, fields[j].col, fields[j].length);
+    for (const rec::txtfield& t : db.txtfields())
+      covered = covered || overlap(f.row, f.col, f.length, t.row, t.col, t.length);
+    if (covered) continue;
+    std::string cells;
+    for (int k = 0; k < f.length; ++k) {
+      const cell c = con.display().at(inner->top + f.row, inner->left + f.col + k);
+      FUZZ_REQUIRE(c.attr == fieldattr, "a field's cells have the field attribute", f.name);
+      cells += static_cast<char>(c.ch);
+    }
+    // An input field without text keeps what the editor last wrote there.
+    const auto text = calcvalue(db, con, f.name);
+    if (!text) continue;
+    std::string expected = text->substr(0, static_cast<std::size_t>(f.length));
+    expected.resize(static_cast<std::size_t>(f.length), ' ');
+    FUZZ_REQUIRE(
+        cells == expected, "a repainted field shows its value",
+        f.name + " shows '" + printable(cells) + "', its value is '" + printable(*text) + "'");
+  }
+}
+
+void checkstate(const session& s, console& con, bool repainted) {
   const formdb& db = s.db;
   FUZZ_REQUIRE(db.actfields().size() <= 1, "at most one actfield");
   FUZZ_REQUIRE(db.insmodes() <= 1, "at most one insmode");
@@ -169,6 +208,7 @@ void checkstate(const session& s, const console& con, bool repainted) {
     FUZZ_REQUIRE(pending.empty(), "a whole repaint raises the errors the rules raise",
                  "no error, but the rules raise " + std::to_string(*pending.begin()) + " with " +
                      operands(db));
+    checkscreen(db, con);
   }
 }
 
