@@ -86,7 +86,7 @@ bool verticalmove(engine& e, Search search, candidate start) {
 bool gohome(engine& e) {
   const auto fields = e.db.fields();
   if (fields.empty()) return false;
-  const rec::field first = fields.front();
+  const rec::field& first = fields.front();
   if (!setactfield(e, first.name)) return false;
   e.con.setcursor(first.row, first.col);
   return true;

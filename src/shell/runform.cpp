@@ -18,7 +18,7 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
   drawstatus(e);
   showfields(e);
   if (e.db.fields().empty()) return std::nullopt;
-  const rec::field first = e.db.fields().front();
+  const rec::field& first = e.db.fields().front();
   e.con.setcursor(first.row, first.col);
   setactfield(e, first.name);
   updatestatus(e);

@@ -175,7 +175,6 @@ std::optional<tildekey> tildekeyof(int n) {
       return tildekey{f1 + n - 12, false};
     case 23:
     case 24:
-      return tildekey{f1 + n - 23, true};
     case 25:
     case 26:
       return tildekey{f1 + n - 23, true};
