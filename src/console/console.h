@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "console/clock.h"
 #include "console/screen.h"
 
 namespace quintaro {
@@ -69,7 +68,6 @@ class console {
 
   datereading currentdate();
   timereading currenttime();
-  clockreading currentclock() { return driver_->now(); }
 
   // Nothing is waiting: bring the screen to the display and rest until a key
   // arrives or the clock may show something new.
