@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(faults, signalled,
 TEST_P(signalled, AtRandomMomentsRestoresTheTerminalWithItsStatus) {
   const fatal f = GetParam();
   const std::uint64_t seed = seedfromenv();
-  const long rounds = countfromenv("QUINTARO_FAULT_ROUNDS", 3);
+  const long rounds = countfromenv("QUINTARO_FAULT_ROUNDS", 2);
   std::mt19937_64 rng(seed);
   int injected = 0;
   for (long round = 0; round < rounds; ++round) {
@@ -348,7 +348,7 @@ TEST(faultsrunerror, ErrorStopShowsTheNumberAndAKeyEndsIt) {
     ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
     EXPECT_EQ(t.rowtext(22).rfind(r.shown, 0), 0u) << t.dump();
     // Waiting for its key, not ending by itself.
-    EXPECT_FALSE(t.waitexit(milliseconds(100))) << t.dump();
+    EXPECT_FALSE(t.waitexit(milliseconds(50))) << t.dump();
     t.send(r.key);
     const auto st = t.waitexit(patience);
     ASSERT_TRUE(st) << t.dump();

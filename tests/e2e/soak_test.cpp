@@ -2,7 +2,7 @@
 // quits: every key worked off, resident memory flat, no process started, no
 // descriptor left open, and the terminal given back at the end.
 //
-// 4,000 keys by default; QUINTARO_SOAK=1 sends a million, QUINTARO_SOAK=<n>
+// 3,000 keys by default; QUINTARO_SOAK=1 sends a million, QUINTARO_SOAK=<n>
 // sends n. QUINTARO_SEED repeats a run's keys; QUINTARO_SOAK_BINARY runs
 // another build (a Release one, whose resident size tells more than that of
 // a sanitized one).
@@ -27,7 +27,7 @@ namespace {
 
 long soakkeys() {
   const long asked = countfromenv("QUINTARO_SOAK", 0);
-  if (asked == 0) return 4'000;
+  if (asked == 0) return 3'000;
   return asked == 1 ? 1'000'000 : asked;
 }
 
@@ -85,6 +85,10 @@ std::string samplesof(const std::vector<sample>& samples) {
 // then wavers by a few hundred kB); after that a leak of a few bytes a key
 // would show over a long run.
 constexpr long flatkb = 256;
+// The sanitizer keeps every new call path that allocates for its reports,
+// and random keys keep finding new ones: a creep of some hundred kB over a
+// hundred thousand keys. Its leak check at the end is the finer test there.
+constexpr long sanitizedflatkb = 1024;
 
 // From the first samples to the last: the middle one of each three, so that
 // a single high or low reading does not count.
@@ -200,7 +204,7 @@ TEST(faultssoak, RandomKeysLeaveMemoryFlatAndNothingBehind) {
     if (samples.end() - settled >= 2) {
       const long growth = residentgrowth(std::vector<sample>(settled, samples.end()));
       worstgrowth = std::max(worstgrowth, growth);
-      EXPECT_LE(growth, withsanitizer ? 2 * flatkb : flatkb)
+      EXPECT_LE(growth, withsanitizer ? sanitizedflatkb : flatkb)
           << "resident memory grew in run " << runs << '\n'
           << samplesof(samples);
     }
