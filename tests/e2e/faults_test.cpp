@@ -15,11 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -37,6 +36,9 @@ namespace {
 struct fatal {
   int sig;
   int status;
+  friend void PrintTo(const fatal& f, std::ostream* out) {
+    *out << "SIG" << sigabbrev_np(f.sig) << ", status " << f.status;
+  }
 };
 
 std::string nameofsignal(const ::testing::TestParamInfo<fatal>& info) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -142,6 +143,10 @@ TEST(faultssoak, RandomKeysLeaveMemoryFlatAndNothingBehind) {
     ++runs;
     ASSERT_TRUE(t.waituntil([&] { return calculatorshown(t); }, patience)) << t.dump();
     const pid_t pid = t.pid();
+    if (runs == 1 &&
+        (!bytesread(pid) || !std::ifstream("/proc/" + std::to_string(pid) + "/syscall").good()))
+      GTEST_SKIP() << "/proc/<pid>/io and /proc/<pid>/syscall cannot be read here: no telling "
+                      "when a key has been worked off";
     long base = 0;
     ASSERT_EQ(workoff(t, base, 0), fate::workedoff) << t.dump();
     const int fdsatstart = openfds(pid);
