@@ -1,58 +1,14 @@
 #include "calc/calcvalue.h"
 
-#include <array>
 #include <numbers>
 
+#include "calc/calcfields.h"
 #include "calc/numtext.h"
 #include "numbers/reals.h"
 
 namespace quintaro {
 
 namespace {
-
-enum class calcfield {
-  mult,
-  sum,
-  dif,
-  quo,
-  qur,
-  xtoy,
-  ytox,
-  yrtx,
-  pi,
-  etox,
-  lnx,
-  logx,
-  sinx,
-  cosx,
-  tanx,
-  actx,
-  memory,
-  date,
-  time,
-  other
-};
-
-struct namedfield {
-  std::string_view name;
-  calcfield field;
-};
-
-constexpr std::array<namedfield, 19> calcfields = {{
-    {"Mult", calcfield::mult}, {"Sum", calcfield::sum},       {"Dif", calcfield::dif},
-    {"Quo", calcfield::quo},   {"QuR", calcfield::qur},       {"XtoY", calcfield::xtoy},
-    {"YtoX", calcfield::ytox}, {"YrtX", calcfield::yrtx},     {"Pi", calcfield::pi},
-    {"EtoX", calcfield::etox}, {"LnX", calcfield::lnx},       {"LogX", calcfield::logx},
-    {"SinX", calcfield::sinx}, {"CosX", calcfield::cosx},     {"TanX", calcfield::tanx},
-    {"AcTX", calcfield::actx}, {"Memory", calcfield::memory}, {"date", calcfield::date},
-    {"time", calcfield::time},
-}};
-
-calcfield classify(std::string_view name) noexcept {
-  for (const auto& f : calcfields)
-    if (f.name == name) return f.field;
-  return calcfield::other;
-}
 
 // An operand is present when its field has stored text that reads as a number.
 std::optional<double> operand(const formdb& db, std::string_view name) noexcept {
@@ -161,10 +117,8 @@ std::string timetext(console& con) {
   return formatint(now.hours) + (now.minutes <= 9 ? ":0" : ":") + formatint(now.minutes);
 }
 
-}  // namespace
-
-std::optional<std::string> calcvalue(const formdb& db, console& con, std::string_view name) {
-  const calcfield field = classify(name);
+// The text of a calculator field; there always is one.
+std::string calctext(const formdb& db, console& con, calcfield field) {
   switch (field) {
     case calcfield::mult:
     case calcfield::sum:
@@ -179,19 +133,8 @@ std::optional<std::string> calcvalue(const formdb& db, console& con, std::string
       if (!x || !y) return zero();
       return twooperands(field, *x, *y);
     }
-    case calcfield::etox:
-    case calcfield::lnx:
-    case calcfield::logx:
-    case calcfield::sinx:
-    case calcfield::cosx:
-    case calcfield::tanx:
-    case calcfield::actx: {
-      const auto x = operand(db, "FirstNo");
-      if (!x) return zero();
-      return oneoperand(field, *x);
-    }
     case calcfield::pi:
-      // Whatever text is stored for the field.
+      // The constant, whatever text is stored for the field.
       return shown(std::numbers::pi);
     case calcfield::memory:
       return memorytext(db);
@@ -199,9 +142,24 @@ std::optional<std::string> calcvalue(const formdb& db, console& con, std::string
       return datetext(con);
     case calcfield::time:
       return timetext(con);
-    case calcfield::other:
+    case calcfield::etox:
+    case calcfield::lnx:
+    case calcfield::logx:
+    case calcfield::sinx:
+    case calcfield::cosx:
+    case calcfield::tanx:
+    case calcfield::actx:
       break;
   }
+  const auto x = operand(db, "FirstNo");
+  if (!x) return zero();
+  return oneoperand(field, *x);
+}
+
+}  // namespace
+
+std::optional<std::string> calcvalue(const formdb& db, console& con, std::string_view name) {
+  if (const auto field = calcfieldof(name)) return calctext(db, con, *field);
   const auto text = db.textof(name);
   if (!text) return std::nullopt;
   return std::string(*text);

@@ -1,10 +1,9 @@
 #include "calc/fieldaction.h"
 
-#include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 
+#include "calc/calcfields.h"
 #include "calc/calcvalue.h"
 
 namespace quintaro {
@@ -16,18 +15,13 @@ struct action {
   std::string_view source;
 };
 
-// The result fields, whose Enter stores what they show into the memory.
-constexpr std::array<std::string_view, 16> resultfields = {
-    "Mult", "Sum",  "Dif", "Quo",  "QuR",  "XtoY", "YtoX", "YrtX",
-    "Pi",   "EtoX", "LnX", "LogX", "SinX", "CosX", "TanX", "AcTX"};
-
 // The names come from the tables, not from the caller, who may hold its name
 // in the form database that the action changes.
 std::optional<action> actionof(std::string_view name) noexcept {
   for (std::string_view operand : {"FirstNo", "SecondNo"})
     if (name == operand) return action{operand, "Memory"};
-  const auto result = std::find(resultfields.begin(), resultfields.end(), name);
-  if (result != resultfields.end()) return action{"Memory", *result};
+  if (const auto field = calcfieldof(name); field && isresult(*field))
+    return action{"Memory", nameof(*field)};
   return std::nullopt;
 }
 

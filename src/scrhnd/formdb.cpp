@@ -1,8 +1,6 @@
 #include "scrhnd/formdb.h"
 
-#include <algorithm>
-#include <array>
-
+#include "calc/calcfields.h"
 #include "scrhnd/overloaded.h"
 
 namespace quintaro {
@@ -87,10 +85,7 @@ void formdb::setstatusmode(statusmode mode) {
 }
 
 bool noinput(std::string_view name) noexcept {
-  static constexpr std::array<std::string_view, 19> names = {
-      "Memory", "date", "time", "Mult", "Sum",  "Dif",  "Quo",  "QuR",  "XtoY", "YtoX",
-      "YrtX",   "Pi",   "EtoX", "LnX",  "LogX", "SinX", "CosX", "TanX", "AcTX"};
-  return std::find(names.begin(), names.end(), name) != names.end();
+  return calcfieldof(name).has_value();
 }
 
 }  // namespace quintaro

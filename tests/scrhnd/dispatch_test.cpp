@@ -247,6 +247,14 @@ class OutputOnly : public ::testing::Test, protected formrig {
   std::string activename() const { return std::string(db.activefield().value_or("<none>")); }
 };
 
+TEST(NoInput, TheCalculatorsFieldsAreOutputOnly) {
+  for (const char* name : {"Mult", "Sum", "Dif", "Quo", "QuR", "XtoY", "YtoX", "YrtX", "Pi", "EtoX",
+                           "LnX", "LogX", "SinX", "CosX", "TanX", "AcTX", "Memory", "date", "time"})
+    EXPECT_TRUE(noinput(name)) << name;
+  for (const char* name : {"FirstNo", "SecondNo", "mult", "Time", "Memory ", "", "Remark"})
+    EXPECT_FALSE(noinput(name)) << "'" << name << "'";
+}
+
 TEST_F(OutputOnly, TypingAndDeletingAreIgnored) {
   for (const char* name : {"Mult", "Memory"}) {
     at(name, db.fieldof(name)->col + 1);
