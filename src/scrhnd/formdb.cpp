@@ -74,6 +74,12 @@ std::optional<rec::field> formdb::fieldat(int row, int col) const {
   return std::nullopt;
 }
 
+std::optional<rec::field> formdb::fieldcovering(int row, int col) const {
+  for (const auto& f : fields_)
+    if (f.row == row && f.col <= col && col < f.col + f.length) return f;
+  return std::nullopt;
+}
+
 std::optional<rec::windowsize> formdb::windowsize() const noexcept {
   if (windowsizes_.empty()) return std::nullopt;
   return windowsizes_.front();

@@ -96,7 +96,10 @@ class formdb {
 
   std::span<const rec::field> fields() const noexcept { return fields_; }
   std::optional<rec::field> fieldof(std::string_view name) const;
+  // The field that starts at the cell.
   std::optional<rec::field> fieldat(int row, int col) const;
+  // The field that the cell lies in.
+  std::optional<rec::field> fieldcovering(int row, int col) const;
   std::span<const rec::txtfield> txtfields() const noexcept { return txtfields_; }
   std::optional<rec::windowsize> windowsize() const noexcept;
 

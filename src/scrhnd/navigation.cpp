@@ -122,12 +122,7 @@ bool goprev(engine& e, int a, int b) {
   // it and the cursor lands in the field that becomes active.
   windowpos ref{a, b};
   if (!e.db.fieldat(a, b)) {
-    for (const rec::field& f : fields) {
-      if (f.row == a && f.col <= b && b < f.col + f.length) {
-        ref = {f.row, f.col};
-        break;
-      }
-    }
+    if (const auto f = e.db.fieldcovering(a, b)) ref = {f->row, f->col};
   }
   // Every step is a full setactfield: a field with an invalid text further
   // on stops the walk there, each later step refused with its own bell.

@@ -51,12 +51,10 @@ void writestatus(engine& e, int col, int length, std::string_view text) {
 
 void showfieldinfo(engine& e, int row, int col) {
   if (e.con.keywaiting()) return;
-  for (const rec::field& f : e.db.fields()) {
-    if (f.row == row && f.col <= col && col < f.col + f.length) {
-      writestatus(e, 30, 8, typename_(f.type));
-      writestatus(e, 38, 42, f.name);
-      return;
-    }
+  if (const auto f = e.db.fieldcovering(row, col)) {
+    writestatus(e, 30, 8, typename_(f->type));
+    writestatus(e, 38, 42, f->name);
+    return;
   }
   if (e.con.keywaiting()) return;
   for (const rec::txtfield& t : e.db.txtfields()) {
