@@ -16,25 +16,11 @@ namespace {
 // The cursor jump of Ctrl-Left and Ctrl-Right.
 constexpr int wordjump = 5;
 
-// The active field with its record. A name is copied out of the database
-// because a later setactfield replaces the record it lives in.
-struct activefield {
-  std::string name;
-  rec::field f;
-};
-
-std::optional<activefield> active(const formdb& db) {
-  const auto name = db.activefield();
-  if (!name) return std::nullopt;
-  auto f = db.fieldof(*name);
-  if (!f) return std::nullopt;
-  return activefield{std::string(*name), std::move(*f)};
-}
-
-std::optional<activefield> activeinput(const formdb& db) {
-  auto a = active(db);
-  if (!a || noinput(a->name)) return std::nullopt;
-  return a;
+// The active field when the user may type into it.
+std::optional<rec::field> activeinput(const formdb& db) {
+  auto f = db.activefieldrecord();
+  if (!f || noinput(f->name)) return std::nullopt;
+  return f;
 }
 
 int lastcol(const rec::field& f) {
@@ -42,28 +28,27 @@ int lastcol(const rec::field& f) {
 }
 
 // Stores the field's new text and shows it in the field's cells.
-void putfield(engine& e, const activefield& a, const std::string& text) {
-  storevalue(e.db, a.name, text);
-  e.con.writefield(a.f.row, a.f.col, a.f.length, text);
+void putfield(engine& e, const rec::field& f, const std::string& text) {
+  storevalue(e.db, f.name, text);
+  e.con.writefield(f.row, f.col, f.length, text);
 }
 
-bool typechar(engine& e, const activefield& a, keyevent k) {
+bool typechar(engine& e, const rec::field& f, keyevent k) {
   const windowpos at = e.con.getcursor();
-  const auto edited = edittext(e.db, k, at.col - a.f.col, fieldtext(e.db, a.name));
+  const auto edited = edittext(e.db, k, at.col - f.col, fieldtext(e.db, f.name));
   // Only a cursor left of the field gives no text; nothing changes then.
   if (!edited) return false;
-  putfield(e, a, cliptext(a.f.length, *edited));
+  putfield(e, f, cliptext(f.length, *edited));
   return handlekey(e, keyevent::of(keykind::right));
 }
 
 // Deletes the character at `offset` from the cursor's edit position.
-void deleteat(engine& e, const activefield& a, int offset) {
+void deleteat(engine& e, const rec::field& f, int offset) {
   const windowpos at = e.con.getcursor();
-  const std::string old = fieldtext(e.db, a.name);
+  const std::string old = fieldtext(e.db, f.name);
   // A position outside the text leaves it unchanged; it is stored and shown all the same.
-  putfield(
-      e, a,
-      edittext(e.db, keyevent::of(keykind::del), at.col - a.f.col + offset, old).value_or(old));
+  putfield(e, f,
+           edittext(e.db, keyevent::of(keykind::del), at.col - f.col + offset, old).value_or(old));
 }
 
 void movecursor(engine& e, int dcol) {
@@ -94,9 +79,9 @@ bool gohome(engine& e) {
 
 bool goend(engine& e) {
   golast(e);
-  const auto a = active(e.db);
-  if (!a) return false;
-  e.con.setcursor(a->f.row, a->f.col);
+  const auto f = e.db.activefieldrecord();
+  if (!f) return false;
+  e.con.setcursor(f->row, f->col);
   return true;
 }
 
@@ -111,17 +96,17 @@ void keepcursor(engine& e) {
 bool handlekey(engine& e, keyevent k) {
   switch (k.kind) {
     case keykind::char_:
-      if (const auto a = activeinput(e.db)) return typechar(e, *a, k);
+      if (const auto f = activeinput(e.db)) return typechar(e, *f, k);
       return false;
     case keykind::del:
-      if (const auto a = activeinput(e.db)) {
-        deleteat(e, *a, 0);
+      if (const auto f = activeinput(e.db)) {
+        deleteat(e, *f, 0);
         return true;
       }
       return false;
     case keykind::bdel:
-      if (const auto a = activeinput(e.db)) {
-        deleteat(e, *a, -1);
+      if (const auto f = activeinput(e.db)) {
+        deleteat(e, *f, -1);
         return handlekey(e, keyevent::of(keykind::left));
       }
       return false;
@@ -143,26 +128,26 @@ bool handlekey(engine& e, keyevent k) {
     case keykind::fkey:
       return k.payload == 10 && !badvalue(e);
     case keykind::right:
-      if (const auto a = activeinput(e.db); a && e.con.getcursor().col < lastcol(a->f)) {
+      if (const auto f = activeinput(e.db); f && e.con.getcursor().col < lastcol(*f)) {
         movecursor(e, 1);
         return true;
       }
       return goright(e);
     case keykind::ctrlright:
-      if (const auto a = activeinput(e.db); a && e.con.getcursor().col + wordjump < lastcol(a->f)) {
+      if (const auto f = activeinput(e.db); f && e.con.getcursor().col + wordjump < lastcol(*f)) {
         movecursor(e, wordjump);
         return true;
       }
       return goright(e);
     // Moving left inside a field works in output-only fields too.
     case keykind::left:
-      if (const auto a = active(e.db); a && e.con.getcursor().col > a->f.col) {
+      if (const auto f = e.db.activefieldrecord(); f && e.con.getcursor().col > f->col) {
         movecursor(e, -1);
         return true;
       }
       return goleft(e);
     case keykind::ctrlleft:
-      if (const auto a = active(e.db); a && e.con.getcursor().col - wordjump > a->f.col) {
+      if (const auto f = e.db.activefieldrecord(); f && e.con.getcursor().col - wordjump > f->col) {
         movecursor(e, -wordjump);
         return true;
       }

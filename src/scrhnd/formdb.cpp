@@ -56,6 +56,12 @@ std::optional<std::string_view> formdb::activefield() const noexcept {
   return actfields_.front().name;
 }
 
+std::optional<rec::field> formdb::activefieldrecord() const {
+  const auto name = activefield();
+  if (!name) return std::nullopt;
+  return fieldof(*name);
+}
+
 std::optional<std::string_view> formdb::textof(std::string_view name) const noexcept {
   for (const auto& v : values_)
     if (v.name == name) return v.text;

@@ -92,6 +92,8 @@ class formdb {
   bool notopline() const noexcept { return !notoplines_.empty(); }
 
   std::optional<std::string_view> activefield() const noexcept;
+  // The field record of the active field.
+  std::optional<rec::field> activefieldrecord() const;
   std::optional<std::string_view> textof(std::string_view name) const noexcept;
 
   std::span<const rec::field> fields() const noexcept { return fields_; }

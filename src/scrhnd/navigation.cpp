@@ -44,9 +44,7 @@ windowpos at(const candidate& c) {
 template <class Search>
 bool gosideways(engine& e, Search search) {
   if (badvalue(e)) return false;
-  const auto name = e.db.activefield();
-  if (!name) return false;
-  const auto from = e.db.fieldof(*name);
+  const auto from = e.db.activefieldrecord();
   if (!from) return false;
   // The reference is the active field's start, wherever the cursor stands in it.
   const windowpos target = search(e.db, from->row, from->col, windowpos{-100, -100});
@@ -130,9 +128,7 @@ bool goprev(engine& e, int a, int b) {
     if (f.row == ref.row && f.col == ref.col) break;
     setactfield(e, f.name);
   }
-  const auto name = e.db.activefield();
-  if (!name) return false;
-  const auto to = e.db.fieldof(*name);
+  const auto to = e.db.activefieldrecord();
   if (!to) return false;
   e.con.setcursor(to->row, to->col);
   return true;

@@ -27,11 +27,9 @@ bool typeok(fieldtype type, std::string_view text) noexcept {
 }
 
 bool badvalue(engine& e) {
-  const auto name = e.db.activefield();
-  if (!name) return false;
-  const auto f = e.db.fieldof(*name);
+  const auto f = e.db.activefieldrecord();
   if (!f) return false;
-  const auto text = e.db.textof(*name);
+  const auto text = e.db.textof(f->name);
   if (!text) return false;
   if (typeok(f->type, *text)) return false;
   e.con.soundbell();
