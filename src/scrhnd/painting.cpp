@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "calc/calcvalue.h"
+#include "scrhnd/status/statusline.h"
 
 namespace quintaro {
 
@@ -12,7 +13,6 @@ constexpr std::uint8_t formscreenattr = 0x17;
 constexpr std::uint8_t formframeattr = 0x42;
 constexpr std::uint8_t fieldattr = 0x70;
 constexpr std::uint8_t statusattr = 0x70;
-constexpr int statuswindow = 85;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ bool openformwindow(engine& e, statusmode mode) {
     return true;
   }
   if (mode == "on") {
-    e.con.openwindow(statuswindow, statusattr, 0, "", 0, 0, 1, width);
+    e.con.openwindow(statuswindownumber, statusattr, 0, "", 0, 0, 1, width);
     // Opened last, so the form window is the current one.
     e.con.openwindow(formwindownumber, formscreenattr, formframeattr, "", 1, 0, height, width);
     return true;
