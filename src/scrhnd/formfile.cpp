@@ -16,13 +16,29 @@ namespace quintaro {
 
 namespace {
 
+enum class recordkind : std::uint8_t {
+  insmode,
+  actfield,
+  screen,
+  value,
+  field,
+  txtfield,
+  windowsize,
+  notopline,
+  windowstart,
+  mycursord,
+  lineinpstate,
+  lineinpflag,
+};
+
+// In the order of recordkind.
 constexpr std::array<std::string_view, 12> recordnames = {
     "insmode",    "actfield",  "screen",      "value",     "field",        "txtfield",
     "windowsize", "notopline", "windowstart", "mycursord", "lineinpstate", "lineinpflag"};
 
-std::optional<std::size_t> kindof(std::string_view name) {
+std::optional<recordkind> kindof(std::string_view name) {
   for (std::size_t i = 0; i < recordnames.size(); ++i)
-    if (recordnames[i] == name) return i;
+    if (recordnames[i] == name) return static_cast<recordkind>(i);
   return std::nullopt;
 }
 
@@ -64,30 +80,24 @@ class lineparser {
     if (!kind) return unknown(name);
     pos_ = end;
     switch (*kind) {
-      case 0:
+      case recordkind::insmode:
         out.kind = rec::insmode{};
         return true;
-      case 7:
+      case recordkind::notopline:
         out.kind = rec::notopline{};
         return true;
-      case 11:
+      case recordkind::lineinpflag:
         out.kind = rec::lineinpflag{};
         return true;
-      default:
-        break;
-    }
-    if (!at('(')) return fail("expected '(' after " + std::string(name));
-    ++pos_;
-    switch (*kind) {
-      case 1: {
+      case recordkind::actfield: {
         rec::actfield r;
-        if (!string(r.name, "the name", true)) return false;
+        if (!open(name) || !string(r.name, "the name", true)) return false;
         out.kind = std::move(r);
         return true;
       }
-      case 2: {
+      case recordkind::screen: {
         rec::screen r;
-        if (!string(r.name, "the name", false)) return false;
+        if (!open(name) || !string(r.name, "the name", false)) return false;
         if (depth >= maxscreennesting)
           return fail("screen records nested deeper than " + std::to_string(maxscreennesting));
         rec::record inner;
@@ -97,55 +107,70 @@ class lineparser {
         out.kind = std::move(r);
         return true;
       }
-      case 3: {
+      case recordkind::value: {
         rec::value r;
-        if (!string(r.name, "the name", false) || !string(r.text, "the text", true)) return false;
+        if (!open(name) || !string(r.name, "the name", false) || !string(r.text, "the text", true))
+          return false;
         out.kind = std::move(r);
         return true;
       }
-      case 4: {
+      case recordkind::field: {
         rec::field r;
-        if (!string(r.name, "the name", false) || !type(r.type) ||
+        if (!open(name) || !string(r.name, "the name", false) || !type(r.type) ||
             !integer(r.row, "the row", false) || !integer(r.col, "the column", false) ||
             !integer(r.length, "the length", true))
           return false;
         out.kind = std::move(r);
         return true;
       }
-      case 5: {
+      case recordkind::txtfield: {
         rec::txtfield r;
-        if (!integer(r.row, "the row", false) || !integer(r.col, "the column", false) ||
-            !integer(r.length, "the length", false) || !string(r.text, "the text", true))
+        if (!open(name) || !integer(r.row, "the row", false) ||
+            !integer(r.col, "the column", false) || !integer(r.length, "the length", false) ||
+            !string(r.text, "the text", true))
           return false;
         out.kind = std::move(r);
         return true;
       }
-      case 6: {
+      case recordkind::windowsize: {
         rec::windowsize r;
-        if (!integer(r.rows, "the rows", false) || !integer(r.cols, "the columns", true))
+        if (!open(name) || !integer(r.rows, "the rows", false) ||
+            !integer(r.cols, "the columns", true))
           return false;
         out.kind = r;
         return true;
       }
-      case 8: {
+      case recordkind::windowstart: {
         rec::windowstart r;
-        if (!integer(r.row, "the row", false) || !integer(r.col, "the column", true)) return false;
+        if (!open(name) || !integer(r.row, "the row", false) || !integer(r.col, "the column", true))
+          return false;
         out.kind = r;
         return true;
       }
-      case 9: {
+      case recordkind::mycursord: {
         rec::mycursord r;
-        if (!integer(r.row, "the row", false) || !integer(r.col, "the column", true)) return false;
+        if (!open(name) || !integer(r.row, "the row", false) || !integer(r.col, "the column", true))
+          return false;
         out.kind = r;
         return true;
       }
-      default: {
+      case recordkind::lineinpstate: {
         rec::lineinpstate r;
-        if (!string(r.text, "the text", false) || !integer(r.col, "the column", true)) return false;
+        if (!open(name) || !string(r.text, "the text", false) ||
+            !integer(r.col, "the column", true))
+          return false;
         out.kind = std::move(r);
         return true;
       }
     }
+    return false;
+  }
+
+  // The parenthesis that opens a record's arguments.
+  bool open(std::string_view name) {
+    if (!at('(')) return fail("expected '(' after " + std::string(name));
+    ++pos_;
+    return true;
   }
 
   bool unknown(std::string_view name) {
