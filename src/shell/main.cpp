@@ -1,16 +1,41 @@
 // The program's entry: load the form, take the terminal, run, restore.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/term/termbackend.h"
+#include "console/term/terminalstate.h"
 #include "installpaths.h"
 #include "scrhnd/formdb.h"
 #include "shell/program.h"
 
 namespace {
+
+std::terminate_handler runtimeterminate = nullptr;
+
+// The C++ runtime ends the program when it cannot even make the exception
+// that reports a lack of memory. Give the terminal back and say so in one
+// line; any other end (an uncaught exception) stays the runtime's own.
+[[noreturn]] void onterminate() {
+  if (std::current_exception() || runtimeterminate == nullptr) {
+    if (runtimeterminate != nullptr) runtimeterminate();
+    std::abort();
+  }
+  const bool running = quintaro::terminalstate::installed();
+  quintaro::terminalstate::emergencyrestore();
+  static constexpr std::string_view starting = "quintaro: out of memory while starting\n";
+  static constexpr std::string_view stopped = "quintaro: Run-time error 1203: Out of memory\n";
+  const std::string_view line = running ? stopped : starting;
+  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line.data(), line.size());
+  _exit(running ? quintaro::exitstatus::runerror : quintaro::exitstatus::cannotstart);
+}
 
 void tell(const std::string& line) {
   std::fprintf(stderr, "quintaro: %s\n", line.c_str());
@@ -56,6 +81,7 @@ int run(int argc) {
 }  // namespace
 
 int main(int argc, char** /*argv*/) {
+  runtimeterminate = std::set_terminate(onterminate);
   try {
     return run(argc);
   } catch (const std::bad_alloc&) {

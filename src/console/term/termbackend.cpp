@@ -116,6 +116,15 @@ bool termbackend::setup(std::string& failure) {
   // every locale.
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // Until the library has its screen, an exit it makes on its own is a
+  // refusal to start.
+  struct librarysetup {
+    librarysetup() { terminalstate::settingup(true); }
+    ~librarysetup() { terminalstate::settingup(false); }
+    librarysetup(const librarysetup&) = delete;
+    librarysetup& operator=(const librarysetup&) = delete;
+  };
+  std::optional<librarysetup> settingup(std::in_place);
   if (!probeterminal(name, failure)) return false;
 
   // Before the library sets up, so that it installs no handlers of its own.
@@ -132,6 +141,7 @@ bool termbackend::setup(std::string& failure) {
     return false;
   }
   term_ = term;
+  settingup.reset();
   set_term(term);
   // Until it has once been left, the library writes every cursor move out
   // at once; leaving it now, before anything is drawn, makes each update

@@ -36,6 +36,7 @@ struct processstate {
   char reset[resetroom]{};
   std::size_t resetlength = 0;
   bool atexitdone = false;
+  bool settingup = false;
 
   struct sigaction previous[NSIG] {};
   struct sigaction previouspipe {};
@@ -73,6 +74,11 @@ void crash(int sig, siginfo_t* info, void* /*context*/) noexcept {
 
 void atexitrestore() {
   emergencyrestore();
+  if (state().settingup) {
+    static constexpr char line[] = "quintaro: the terminal library could not set up the terminal\n";
+    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line, sizeof line - 1);
+    _exit(2);
+  }
 }
 
 }  // namespace
@@ -166,6 +172,12 @@ void arm(int fd, const termios& saved, std::string_view resetbytes) noexcept {
 
 void disarm() noexcept {
   state().armed = false;
+}
+
+void settingup(bool on) noexcept {
+  processstate& s = state();
+  s.settingup = on;
+  if (on && !s.atexitdone) s.atexitdone = std::atexit(atexitrestore) == 0;
 }
 
 void emergencyrestore() noexcept {

@@ -46,6 +46,11 @@ void arm(int fd, const termios& saved, std::string_view resetbytes) noexcept;
 // The terminal is back in the shell's hands: nothing to restore.
 void disarm() noexcept;
 
+// While the terminal library sets up, an exit it makes by itself (it ends
+// the process when it runs out of memory) becomes the program's refusal to
+// start: one line of its own and status 2.
+void settingup(bool on) noexcept;
+
 // The emergency restore itself: async-signal-safe.
 void emergencyrestore() noexcept;
 
