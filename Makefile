@@ -32,7 +32,11 @@ run: build
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUINTARO_SANITIZE=ON
 	cmake --build build-test
-	ctest --test-dir build-test --output-on-failure -j$(JOBS)
+	# The memory-limit tests need a program built without sanitizers.
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build --target quintaro
+	QUINTARO_RELEASE_BINARY=$(CURDIR)/build/quintaro \
+	  ctest --test-dir build-test --output-on-failure -j$(JOBS)
 	sh tests/fuzz/run.sh build-fuzz $(FUZZ_TEST_SECONDS)
 
 # The libFuzzer targets (clang), all at once for FUZZ_SECONDS each.
