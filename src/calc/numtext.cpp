@@ -88,21 +88,16 @@ constexpr const power10& pow10entry(int k) {
   return powers10[k - minpow10];
 }
 
-constexpr std::array<u64, 20> makeintpowers10() {
-  std::array<u64, 20> p{};
+// base^0 to base^(count-1).
+template <std::size_t count>
+constexpr std::array<u64, count> makeintpowers(u64 base) {
+  std::array<u64, count> p{};
   p[0] = 1;
-  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * base;
   return p;
 }
-constexpr auto intpowers10 = makeintpowers10();  // up to 10^19
-
-constexpr std::array<u64, 28> makeintpowers5() {
-  std::array<u64, 28> p{};
-  p[0] = 1;
-  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
-  return p;
-}
-constexpr auto intpowers5 = makeintpowers5();  // up to 5^27
+constexpr auto intpowers10 = makeintpowers<20>(10);  // up to 10^19
+constexpr auto intpowers5 = makeintpowers<28>(5);    // up to 5^27
 
 constexpr std::array<double, 23> exactpowers10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
