@@ -88,7 +88,6 @@ constexpr const power10& pow10entry(int k) {
   return powers10[k - minpow10];
 }
 
-// base^0 to base^(count-1).
 template <std::size_t count>
 constexpr std::array<u64, count> makeintpowers(u64 base) {
   std::array<u64, count> p{};

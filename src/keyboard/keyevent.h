@@ -4,8 +4,8 @@
 
 namespace quintaro {
 
-// The 26 kinds of key event, in their declared order. `break` and `char`
-// clash with C++ keywords and carry a trailing underscore.
+// The 26 kinds of key event. `break` and `char` clash with C++ keywords and
+// carry a trailing underscore.
 enum class keykind : std::uint8_t {
   cr = 1,
   esc,

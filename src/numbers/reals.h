@@ -6,14 +6,14 @@
 #include <string_view>
 
 // Real-number and integer services. The checked operations throw runerror
-// (numbers/runerror.h) with the number their rule names.
+// (numbers/runerror.h) with the error number noted beside each.
 namespace quintaro::real {
 
-double add(double a, double b);       // 1023 when infinite, NaN, or non-zero below 2^-1022
-double subtract(double a, double b);  // as add
-double multiply(double a, double b);  // as add
-double divide(double a, double b);    // 1014 in the same cases and for any zero divisor
-double fromint(int value) noexcept;   // exact
+double add(double a, double b);           // 1023 when infinite, NaN, or non-zero below 2^-1022
+double subtract(double a, double b);      // as add
+double multiply(double a, double b);      // as add
+double divide(double a, double b);        // 1014 in the same cases and for any zero divisor
+double fromint(int value) noexcept;       // exact
 bool equal(double a, double b) noexcept;  // -0 equals +0
 bool less(double a, double b) noexcept;
 double abs(double x) noexcept;

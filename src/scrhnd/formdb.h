@@ -19,7 +19,7 @@ using fieldname = std::string;
 // "off" or "on"; everything that tests for "off" takes any other symbol as "on".
 using statusmode = std::string_view;
 
-// The twelve record kinds of the form database, in their declared order.
+// The twelve record kinds of the form database.
 namespace rec {
 
 struct record;
@@ -28,7 +28,7 @@ struct insmode {};
 struct actfield {
   fieldname name;
 };
-struct screen {  // declared only
+struct screen {  // kept only
   std::string name;
   std::shared_ptr<const record> nested;
 };
@@ -49,17 +49,17 @@ struct windowsize {
   std::int16_t rows = 0, cols = 0;
 };
 struct notopline {};
-struct windowstart {  // declared only
+struct windowstart {  // kept only
   std::int16_t row = 0, col = 0;
 };
-struct mycursord {  // declared only
+struct mycursord {  // kept only
   std::int16_t row = 0, col = 0;
 };
-struct lineinpstate {  // declared only
+struct lineinpstate {  // kept only
   std::string text;
   std::int16_t col = 0;
 };
-struct lineinpflag {};  // declared only
+struct lineinpflag {};  // kept only
 
 struct record {
   std::variant<insmode, actfield, screen, value, field, txtfield, windowsize, notopline,
