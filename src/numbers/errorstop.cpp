@@ -1,6 +1,9 @@
 #include "numbers/errorstop.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "numbers/reals.h"
 #include "numbers/runerror.h"

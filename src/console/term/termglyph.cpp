@@ -1,5 +1,6 @@
 #include "console/term/termglyph.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "console/term/cp437.h"
