@@ -36,10 +36,6 @@ SCREEN* terminalof(void* term) {
   return static_cast<SCREEN*>(term);
 }
 
-bool validcap(const char* s) {
-  return s != nullptr && s != reinterpret_cast<const char*>(-1);
-}
-
 // A string capability as the terminal takes it raw: padding ("$<5>") is for
 // the library's output routine only.
 std::string capability(const char* name) {

@@ -18,14 +18,17 @@ bool probeterminal(const char* name, std::string& failure) {
       failure = "terminal type " + quoted(name) + " is unknown or too generic";
     return false;
   }
-  const char* address = tigetstr("cup");
-  const bool canmove = address != nullptr && address != reinterpret_cast<char*>(-1);
+  const bool canmove = validcap(tigetstr("cup"));
   del_curterm(cur_term);
   if (!canmove) {
     failure = std::string("terminal type '") + name + "' cannot move the cursor";
     return false;
   }
   return true;
+}
+
+bool validcap(const char* s) noexcept {
+  return s != nullptr && s != reinterpret_cast<const char*>(-1);
 }
 
 }  // namespace quintaro

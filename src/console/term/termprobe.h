@@ -9,4 +9,9 @@ namespace quintaro {
 // the cursor. Otherwise false with a one-line reason.
 bool probeterminal(const char* name, std::string& failure);
 
+// Whether what the terminal database gave for a string capability is one:
+// it gives a null pointer for a capability the terminal lacks and -1 for a
+// name that is not a string capability.
+bool validcap(const char* s) noexcept;
+
 }  // namespace quintaro
