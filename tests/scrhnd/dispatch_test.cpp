@@ -32,16 +32,6 @@ class Dispatch : public ::testing::Test, protected formrig {
     openform(10, 60);
     db.setstatusmode("off");
   }
-  // Makes a field active with the cursor at `col` of its row.
-  void at(const std::string& name, int col) {
-    db.removeactfields();
-    db.recordactfield(name);
-    con.setcursor(db.fieldof(name)->row, col);
-  }
-  std::string activename() const {
-    const auto a = db.activefield();
-    return a ? std::string(*a) : "<none>";
-  }
 };
 
 TEST_F(Dispatch, CursorMovesInsideAndOutOfAField) {
@@ -63,7 +53,7 @@ TEST_F(Dispatch, CursorMovesInsideAndOutOfAField) {
       {"Left from the first cell", keykind::left, 10, "West", 0},
   };
   for (const auto& r : rows) {
-    at("Ten", r.from);
+    standon("Ten", r.from);
     EXPECT_TRUE(handlekey(e, key(r.k))) << r.label;
     EXPECT_EQ(activename(), r.field) << r.label;
     EXPECT_EQ(con.getcursor(), (windowpos{2, r.to})) << r.label;
@@ -72,23 +62,23 @@ TEST_F(Dispatch, CursorMovesInsideAndOutOfAField) {
 
 TEST_F(Dispatch, CtrlMovesInAShortFieldAlwaysLeaveIt) {
   for (int col = 10; col < 15; ++col) {
-    at("Five", col);
+    standon("Five", col);
     EXPECT_TRUE(handlekey(e, key(keykind::ctrlright))) << "column " << col;
     EXPECT_EQ(activename(), "East") << "Ctrl-Right from column " << col;
-    at("Five", col);
+    standon("Five", col);
     EXPECT_TRUE(handlekey(e, key(keykind::ctrlleft))) << "column " << col;
     EXPECT_EQ(activename(), "West") << "Ctrl-Left from column " << col;
   }
 }
 
 TEST_F(Dispatch, MovesAtTheFormEdgeHaveNoResult) {
-  at("West", 0);
+  standon("West", 0);
   EXPECT_FALSE(handlekey(e, key(keykind::left)));
   EXPECT_FALSE(handlekey(e, key(keykind::ctrlleft)));
   EXPECT_FALSE(handlekey(e, key(keykind::up)));
   EXPECT_EQ(activename(), "West");
   EXPECT_EQ(con.getcursor(), (windowpos{2, 0}));
-  at("Three", 12);
+  standon("Three", 12);
   EXPECT_FALSE(handlekey(e, key(keykind::down)));
   EXPECT_EQ(con.getcursor(), (windowpos{6, 12}));
   EXPECT_EQ(mb.bells(), 0) << "no field there is not a refusal";
@@ -117,7 +107,7 @@ TEST_F(Dispatch, TypingStoresShowsAndMovesOn) {
     if (r.old) db.recordvalue(r.name, r.old);
     if (db.insmode() != r.insert) toggleinsmode(db);
     const auto f = *db.fieldof(r.name);
-    at(r.name, f.col + r.pos);
+    standon(r.name, f.col + r.pos);
     EXPECT_TRUE(handlekey(e, ch(r.c))) << r.label;
     EXPECT_EQ(value(r.name), r.stored) << r.label;
     std::string shown = r.stored;
@@ -129,7 +119,7 @@ TEST_F(Dispatch, TypingStoresShowsAndMovesOn) {
 }
 
 TEST_F(Dispatch, TypingOnTheLastCellMovesToTheFieldOnTheRight) {
-  at("Ten", 19);
+  standon("Ten", 19);
   ASSERT_TRUE(handlekey(e, ch('9')));
   EXPECT_EQ(value("Ten"), std::string(9, ' ') + "9");
   EXPECT_EQ(activename(), "East");
@@ -138,7 +128,7 @@ TEST_F(Dispatch, TypingOnTheLastCellMovesToTheFieldOnTheRight) {
 
 TEST_F(Dispatch, AnInvalidTextIsKeptButTheFieldCannotBeLeft) {
   db.recordvalue("Three", "12");
-  at("Three", 12);
+  standon("Three", 12);
   mb.typeahead("zz");
   EXPECT_FALSE(handlekey(e, ch('a')));
   EXPECT_EQ(value("Three"), "12a");
@@ -180,7 +170,7 @@ TEST_F(Dispatch, DeleteAtTheCursor) {
   for (const auto& r : rows) {
     db.removevalues("Ten");
     db.recordvalue("Ten", "abc");
-    at("Ten", 10 + r.pos);
+    standon("Ten", 10 + r.pos);
     EXPECT_TRUE(handlekey(e, key(keykind::del))) << r.label;
     EXPECT_EQ(value("Ten"), r.stored) << r.label;
     EXPECT_EQ(cells(2, 10, 10), r.stored + std::string(10 - r.stored.size(), ' ')) << r.label;
@@ -190,7 +180,7 @@ TEST_F(Dispatch, DeleteAtTheCursor) {
 
 TEST_F(Dispatch, DeletingTheLastCharacterEmptiesTheField) {
   db.recordvalue("Three", "a");
-  at("Three", 10);
+  standon("Three", 10);
   ASSERT_TRUE(handlekey(e, key(keykind::del)));
   EXPECT_FALSE(db.textof("Three"));
   EXPECT_EQ(cells(6, 10, 3), "   ");
@@ -199,14 +189,14 @@ TEST_F(Dispatch, DeletingTheLastCharacterEmptiesTheField) {
 
 TEST_F(Dispatch, BackspaceDeletesLeftOfTheCursor) {
   db.recordvalue("Ten", "abc");
-  at("Ten", 12);
+  standon("Ten", 12);
   ASSERT_TRUE(handlekey(e, key(keykind::bdel)));
   EXPECT_EQ(value("Ten"), "ac");
   EXPECT_EQ(cells(2, 10, 3), "ac ");
   EXPECT_EQ(con.getcursor(), (windowpos{2, 11}));
 
   // On the first cell nothing is deleted and the cursor goes to the field on the left.
-  at("Ten", 10);
+  standon("Ten", 10);
   ASSERT_TRUE(handlekey(e, key(keykind::bdel)));
   EXPECT_EQ(value("Ten"), "ac");
   EXPECT_EQ(activename(), "West");
@@ -221,7 +211,7 @@ TEST_F(Dispatch, BackspaceDeletesLeftOfTheCursor) {
 
 TEST_F(Dispatch, BackspaceOnTheFirstCellOfAnInvalidFieldIsRefused) {
   db.recordvalue("Three", "x");
-  at("Three", 10);
+  standon("Three", 10);
   EXPECT_FALSE(handlekey(e, key(keykind::bdel)));
   EXPECT_EQ(mb.bells(), 1);
   EXPECT_EQ(activename(), "Three");
@@ -239,12 +229,6 @@ class OutputOnly : public ::testing::Test, protected formrig {
     openform(6, 60);
     db.setstatusmode("off");
   }
-  void at(const std::string& name, int col) {
-    db.removeactfields();
-    db.recordactfield(name);
-    con.setcursor(db.fieldof(name)->row, col);
-  }
-  std::string activename() const { return std::string(db.activefield().value_or("<none>")); }
 };
 
 TEST(NoInput, TheCalculatorsFieldsAreOutputOnly) {
@@ -257,7 +241,7 @@ TEST(NoInput, TheCalculatorsFieldsAreOutputOnly) {
 
 TEST_F(OutputOnly, TypingAndDeletingAreIgnored) {
   for (const char* name : {"Mult", "Memory"}) {
-    at(name, db.fieldof(name)->col + 1);
+    standon(name, db.fieldof(name)->col + 1);
     for (const keyevent k : {ch('7'), key(keykind::del), key(keykind::bdel)}) {
       EXPECT_FALSE(handlekey(e, k)) << name << " kind " << static_cast<int>(k.kind);
       EXPECT_FALSE(db.textof(name)) << name;
@@ -268,7 +252,7 @@ TEST_F(OutputOnly, TypingAndDeletingAreIgnored) {
 }
 
 TEST_F(OutputOnly, LeftMovesInsideRightJumpsToTheNextField) {
-  at("Mult", 25);
+  standon("Mult", 25);
   ASSERT_TRUE(handlekey(e, key(keykind::left)));
   EXPECT_EQ(con.getcursor(), (windowpos{1, 24}));
   EXPECT_EQ(activename(), "Mult");
@@ -278,20 +262,20 @@ TEST_F(OutputOnly, LeftMovesInsideRightJumpsToTheNextField) {
 }
 
 TEST_F(OutputOnly, EnterRunsTheFieldActionAndKeepsTheCursor) {
-  at("Pi", 23);
+  standon("Pi", 23);
   ASSERT_TRUE(handlekey(e, key(keykind::cr)));
   EXPECT_EQ(value("Memory"), "3.1415926536");
   EXPECT_EQ(activename(), "Pi");
   EXPECT_EQ(con.getcursor(), (windowpos{3, 23}));
 
-  at("FirstNo", 3);
+  standon("FirstNo", 3);
   ASSERT_TRUE(handlekey(e, key(keykind::cr)));
   EXPECT_EQ(value("FirstNo"), "3.1415926536");
   EXPECT_EQ(con.getcursor(), (windowpos{1, 3}));
 }
 
 TEST_F(OutputOnly, EnterWithoutAnActionMovesAsTab) {
-  at("Memory", 44);
+  standon("Memory", 44);
   ASSERT_TRUE(handlekey(e, key(keykind::cr)));
   EXPECT_EQ(activename(), "Pi");
   EXPECT_EQ(con.getcursor(), (windowpos{3, 20}));
@@ -299,7 +283,7 @@ TEST_F(OutputOnly, EnterWithoutAnActionMovesAsTab) {
 }
 
 TEST_F(Dispatch, EnterOnAnInputFieldWithoutActionMovesAsTab) {
-  at("Ten", 13);
+  standon("Ten", 13);
   ASSERT_TRUE(handlekey(e, key(keykind::cr)));
   EXPECT_EQ(activename(), "East");
   EXPECT_EQ(con.getcursor(), (windowpos{2, 30}));
@@ -322,7 +306,7 @@ TEST_F(Dispatch, FieldWalks) {
       {"End to the last stored field", key(keykind::end), "West", 2, "Three", 10},
   };
   for (const auto& r : rows) {
-    at(r.from, r.fromcol);
+    standon(r.from, r.fromcol);
     EXPECT_TRUE(handlekey(e, r.k)) << r.label;
     EXPECT_EQ(activename(), r.to) << r.label;
     EXPECT_EQ(con.getcursor(), (windowpos{db.fieldof(r.to)->row, r.tocol})) << r.label;
@@ -333,7 +317,7 @@ TEST_F(Dispatch, FieldWalks) {
 TEST_F(Dispatch, UpWithAnInvalidValueBeepsEvenWithNothingAbove) {
   field("Top", fieldtype::int_, 0, 40, 3);
   db.recordvalue("Top", "1x");
-  at("Top", 41);
+  standon("Top", 41);
   EXPECT_FALSE(handlekey(e, key(keykind::up)));
   EXPECT_EQ(mb.bells(), 1);
   EXPECT_EQ(con.getcursor(), (windowpos{0, 41}));
@@ -352,7 +336,7 @@ TEST_F(Dispatch, F10IsAcceptedOnlyWithAValidField) {
   for (const auto& r : rows) {
     db.removevalues("Three");
     if (r.text) db.recordvalue("Three", r.text);
-    at("Three", 10);
+    standon("Three", 10);
     const int bells = mb.bells();
     EXPECT_EQ(handlekey(e, keyevent::fkey(10)), r.accepted) << r.label;
     EXPECT_EQ(mb.bells() - bells, r.accepted ? 0 : 1) << r.label;
@@ -369,7 +353,7 @@ TEST_F(Dispatch, EventsWithoutARuleChangeNothing) {
       key(keykind::otherspec),
   };
   db.recordvalue("Ten", "abc");
-  at("Ten", 12);
+  standon("Ten", 12);
   for (const keyevent k : idle) {
     EXPECT_FALSE(handlekey(e, k)) << "kind " << static_cast<int>(k.kind) << " " << int{k.payload};
     EXPECT_EQ(activename(), "Ten");
@@ -382,7 +366,7 @@ TEST_F(Dispatch, EventsWithoutARuleChangeNothing) {
 
 TEST_F(Dispatch, InsSwitchesTheModeForTheNextCharacter) {
   db.recordvalue("Ten", "abc");
-  at("Ten", 10);
+  standon("Ten", 10);
   ASSERT_TRUE(handlekey(e, key(keykind::ins)));
   EXPECT_TRUE(db.insmode());
   EXPECT_EQ(db.insmodes(), 1u);

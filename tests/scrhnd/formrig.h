@@ -47,6 +47,14 @@ struct formrig {
     const auto a = con.innerarea(number);
     return a ? con.display().at(a->top + row, a->left + col).attr : 0;
   }
+  // Makes a field active with the cursor at `col` of its row.
+  void standon(const std::string& name, int col) {
+    db.removeactfields();
+    db.recordactfield(name);
+    con.setcursor(db.fieldof(name)->row, col);
+  }
+  std::string activename() const { return std::string(db.activefield().value_or("<none>")); }
+
   std::string value(std::string_view name) const {
     const auto t = db.textof(name);
     return t ? std::string(*t) : "<none>";
