@@ -112,12 +112,10 @@ bool handlekey(engine& e, keyevent k) {
       return false;
     case keykind::cr: {
       const auto name = e.db.activefield();
-      if (name && fieldaction(e.db, e.con, std::string(*name))) {
-        keepcursor(e);
-        return true;
-      }
+      const bool acted = name && fieldaction(e.db, e.con, *name);
       keepcursor(e);
-      return handlekey(e, keyevent::of(keykind::tab));
+      // A field without an action takes Enter as Tab.
+      return acted || handlekey(e, keyevent::of(keykind::tab));
     }
     case keykind::ins:
       toggleinsmode(e.db);
