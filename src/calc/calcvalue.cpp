@@ -38,11 +38,16 @@ double radians(double degrees) {
   return real::divide(real::multiply(degrees, std::numbers::pi), real::fromint(180));
 }
 
-// |base| to the power `exponent`, behind the guard |X * Y| > 0 whose product is
-// always formed (its range errors count). A zero exponent of a non-zero base
-// gives 1 rather than the guard's "0".
+// The guard of the powers and the root, |X * Y| > 0. The product is always
+// formed, so its range errors count.
+bool productnonzero(double x, double y) {
+  return positive(real::abs(real::multiply(x, y)));
+}
+
+// |base| to the power `exponent`, behind the guard. A zero exponent of a
+// non-zero base gives 1 rather than the guard's "0".
 std::string power(double x, double y, double base, double exponent) {
-  if (!positive(real::abs(real::multiply(x, y)))) {
+  if (!productnonzero(x, y)) {
     if (iszero(exponent) && !iszero(base)) return "1";
     return zero();
   }
@@ -67,7 +72,7 @@ std::string twooperands(calcfield field, double x, double y) {
       return power(x, y, y, x);
     case calcfield::yrtx:
       // A division by the root index, so a negative index gives the reciprocal root.
-      if (!positive(real::abs(real::multiply(x, y)))) return zero();
+      if (!productnonzero(x, y)) return zero();
       return shown(real::exp(real::divide(real::ln(real::abs(x)), y)));
     default:
       return zero();
