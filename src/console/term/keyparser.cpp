@@ -452,9 +452,7 @@ void keyparser::utf8byte(std::uint8_t b, std::deque<std::uint8_t>& out) {
 }
 
 void keyparser::complete(std::deque<std::uint8_t>& out) {
-  std::string seq;
-  seq.swap(held_);
-  held_.clear();
+  const std::string seq = std::exchange(held_, {});
   const bool meta = std::exchange(meta_, false);
   if (auto report = mouseof(seq)) {
     if (mouse_) mouse_(*report);
