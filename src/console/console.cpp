@@ -158,8 +158,10 @@ bool console::keywaiting() {
 }
 
 void console::soundbell() {
-  driver_->bell();
+  // The keys typed ahead go first: a key pressed once the bell is heard is
+  // meant, and must not be lost with them.
   discardkeys();
+  driver_->bell();
 }
 
 void console::discardkeys() {

@@ -148,6 +148,27 @@ TEST_F(ConsoleTest, SoundbellDiscardsEveryWaitingKey) {
   EXPECT_EQ(con.getkeybyte(), 'x') << "keys typed later still arrive";
 }
 
+// A user who presses a key the moment the bell rings.
+class quickuser : public memorybackend {
+ public:
+  void bell() override {
+    memorybackend::bell();
+    typeahead("7");
+  }
+};
+
+TEST(SoundBell, AKeyPressedOnceTheBellRangIsKept) {
+  quickuser mb;
+  console con(mb);
+  mb.typeahead("123");
+  ASSERT_TRUE(con.keywaiting());
+  con.soundbell();
+  EXPECT_EQ(mb.bells(), 1);
+  ASSERT_TRUE(con.keywaiting()) << "the key after the bell was discarded with those before it";
+  EXPECT_EQ(con.getkeybyte(), '7');
+  EXPECT_FALSE(con.keywaiting());
+}
+
 TEST_F(ConsoleTest, ClockReadsTheBackend) {
   mb.setclock({2026, 3, 3, 9, 5, 7, 42});
   const auto d = con.currentdate();
