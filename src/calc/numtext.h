@@ -12,7 +12,9 @@ class realtext {
  public:
   static constexpr std::size_t capacity = 23;
   std::string_view view() const noexcept { return {chars_.data(), size_}; }
-  operator std::string_view() const noexcept { return view(); }
+  operator std::string_view() const& noexcept { return view(); }
+  // A view of a temporary would dangle at the end of the statement.
+  operator std::string_view() const&& = delete;
 
  private:
   friend realtext formatreal(double x) noexcept;

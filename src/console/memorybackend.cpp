@@ -18,6 +18,7 @@ void memorybackend::type(std::string_view bytes) {
 }
 
 void memorybackend::pollkeys(std::deque<std::uint8_t>& keys) {
+  if (arrived_.empty()) return;
   keys.insert(keys.end(), arrived_.begin(), arrived_.end());
   arrived_.clear();
 }
