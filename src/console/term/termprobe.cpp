@@ -21,7 +21,7 @@ bool probeterminal(const char* name, std::string& failure) {
   const bool canmove = validcap(tigetstr("cup"));
   del_curterm(cur_term);
   if (!canmove) {
-    failure = std::string("terminal type '") + name + "' cannot move the cursor";
+    failure = "terminal type " + quoted(name) + " cannot move the cursor";
     return false;
   }
   return true;
