@@ -100,7 +100,7 @@ std::set<int> errorsof(const formdb& db) {
 std::string operands(const formdb& db) {
   auto t = [&](std::string_view name) {
     const auto v = db.textof(name);
-    return v ? "'" + printable(*v) + "'" : std::string("none");
+    return v ? printable(*v) : std::string("none");
   };
   return "FirstNo " + t("FirstNo") + ", SecondNo " + t("SecondNo");
 }
@@ -145,9 +145,8 @@ void checkscreen(const formdb& db, console& con) {
     if (!text) continue;
     std::string expected = text->substr(0, static_cast<std::size_t>(f.length));
     expected.resize(static_cast<std::size_t>(f.length), ' ');
-    FUZZ_REQUIRE(
-        cells == expected, "a repainted field shows its value",
-        f.name + " shows '" + printable(cells) + "', its value is '" + printable(*text) + "'");
+    FUZZ_REQUIRE(cells == expected, "a repainted field shows its value",
+                 f.name + " shows " + printable(cells) + ", its value is " + printable(*text));
   }
 }
 
@@ -178,7 +177,7 @@ void checkstate(const session& s, console& con, bool repainted) {
       if (f.name == "FirstNo" || f.name == "SecondNo")
         longest = std::max(longest, static_cast<std::size_t>(std::max<int>(0, memory->length)));
     FUZZ_REQUIRE(text->size() <= longest, "no field text longer than its field",
-                 f.name + " holds '" + printable(*text) + "'");
+                 f.name + " holds " + printable(*text));
   }
 
   FUZZ_REQUIRE(con.currentwindow() == formwindownumber, "the form window stays current");

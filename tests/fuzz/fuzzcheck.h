@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/quoted.h"
+
 // What a fuzz target does when a property fails: say which and stop, so that
 // libFuzzer keeps the input as a crash.
 namespace quintaro::fuzz {
@@ -22,22 +24,9 @@ namespace quintaro::fuzz {
     if (!(holds)) ::quintaro::fuzz::failed((what), std::string(__VA_ARGS__)); \
   } while (false)
 
-// Bytes shown safely in a message: printable ASCII as it stands, others as \xNN.
+// Bytes shown safely in a message.
 inline std::string printable(std::string_view s, std::size_t most = 200) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size() && i < most; ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      static constexpr char hex[] = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  if (s.size() > most) out += "...";
-  return out;
+  return quoted(s, most);
 }
 
 }  // namespace quintaro::fuzz
