@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "workdir.h"
 
 namespace quintaro::e2e {
 
@@ -28,29 +29,12 @@ inline constexpr milliseconds patience{5000};  // waits that should succeed end 
 // it apart from a terminal library's default delay of a second.
 inline constexpr milliseconds escbound{500};
 
-inline const fs::path e2eformsdir = fs::path(QUINTARO_SOURCE_DIR) / "tests/e2e/forms";
-inline const fs::path shippedform = fs::path(QUINTARO_SOURCE_DIR) / "forms/QUINTARO.FMT";
+inline const fs::path& shippedform = shippedformfile;
 
 // A fresh working directory with QUINTARO.FMT in it, removed afterwards.
-class scratchdir {
+class scratchdir : public workdir {
  public:
-  explicit scratchdir(const fs::path& form = shippedform) {
-    std::string pattern = (fs::temp_directory_path() / "quintaro-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::copy_file(form, path_ / "QUINTARO.FMT");
-  }
-  ~scratchdir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  scratchdir(const scratchdir&) = delete;
-  scratchdir& operator=(const scratchdir&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  explicit scratchdir(const fs::path& form = shippedform) { copyform(form); }
 };
 
 // The emulator decodes UTF-8 exactly when the locale does, as a terminal

@@ -24,18 +24,20 @@
 #include <vector>
 
 #include "harness.h"
+#include "workdir.h"
 
 namespace quintaro::e2e::faults {
 
 namespace fs = std::filesystem;
+using e2e::workdir;
 
 inline constexpr milliseconds patience{5000};  // waits that should succeed end as soon as they do
 
 inline fs::path formsdir() {
-  return fs::path(QUINTARO_SOURCE_DIR) / "tests/e2e/forms";
+  return e2eformsdir;
 }
 inline fs::path shippedform() {
-  return fs::path(QUINTARO_SOURCE_DIR) / "forms/QUINTARO.FMT";
+  return shippedformfile;
 }
 
 inline std::string filetext(const fs::path& path) {
@@ -49,35 +51,6 @@ inline std::string filetext(const fs::path& path) {
 inline bool sanitized(const fs::path& binary) {
   return filetext(binary).find("__asan_init") != std::string::npos;
 }
-
-// A fresh working directory for one run, removed afterwards.
-class workdir {
- public:
-  workdir() {
-    std::string pattern = (fs::temp_directory_path() / "quintaro-faults-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~workdir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  workdir(const workdir&) = delete;
-  workdir& operator=(const workdir&) = delete;
-
-  const fs::path& path() const { return path_; }
-  // A fixture of tests/e2e/forms, or the shipped form for "QUINTARO.FMT".
-  void putform(const std::string& fixture) const {
-    const fs::path from = fixture == "QUINTARO.FMT" ? shippedform() : formsdir() / fixture;
-    fs::copy_file(from, path_ / "QUINTARO.FMT");
-  }
-  void writeform(const std::string& text) const {
-    std::ofstream(path_ / "QUINTARO.FMT", std::ios::binary) << text;
-  }
-
- private:
-  fs::path path_;
-};
 
 inline launch quintaro(const workdir& dir, std::string_view term = "xterm-256color",
                        std::string_view locale = "C.UTF-8") {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "workdir.h"
 
 namespace quintaro::e2e {
 namespace {
@@ -25,35 +26,6 @@ constexpr milliseconds patience{5000};  // waits that should succeed end as soon
 // A lone Esc must reach the program within 50 ms; ten times that still
 // tells it apart from a terminal library's default delay of a second.
 constexpr milliseconds escbound{500};
-
-const fs::path formsdir = fs::path(QUINTARO_SOURCE_DIR) / "tests/e2e/forms";
-
-// A fresh working directory, removed afterwards.
-class workdir {
- public:
-  workdir() {
-    std::string pattern = (fs::temp_directory_path() / "quintaro-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~workdir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  workdir(const workdir&) = delete;
-  workdir& operator=(const workdir&) = delete;
-
-  const fs::path& path() const { return path_; }
-  void putform(const std::string& fixture) const {
-    fs::copy_file(formsdir / fixture, path_ / "QUINTARO.FMT");
-  }
-  void writeform(const std::string& text) const {
-    std::ofstream(path_ / "QUINTARO.FMT", std::ios::binary) << text;
-  }
-
- private:
-  fs::path path_;
-};
 
 launch quintaro(const workdir& dir, std::string_view term = "xterm-256color",
                 std::string_view locale = "C.UTF-8") {
