@@ -9,6 +9,9 @@ inline constexpr int formwindownumber = 81;
 // Opens the form window (and with "on" the status window above it); false
 // without a windowsize record or for a mode other than "off" and "on".
 bool openformwindow(engine& e, statusmode mode);
+// Paints one field; false when it has no text to show (an input field
+// without one keeps what the editor last wrote).
+bool showfield(engine& e, const rec::field& f);
 // Paints every field and fixed text, stopping once a key is waiting.
 void showfields(engine& e);
 
