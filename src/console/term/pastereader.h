@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/term/utf8decoder.h"
+
 namespace quintaro {
 
 // The body of a bracketed paste, read byte by byte up to its end marker
@@ -17,7 +19,7 @@ class pastereader {
  public:
   static constexpr std::size_t cap = 1000;
 
-  explicit pastereader(bool utf8) noexcept : utf8_(utf8) {}
+  explicit pastereader(bool utf8) noexcept : useutf8_(utf8) {}
 
   // Takes the next byte; true when it completed the end marker.
   bool feed(std::uint8_t b);
@@ -26,15 +28,12 @@ class pastereader {
 
  private:
   void content(std::uint8_t b);
-  void utf8byte(std::uint8_t b);
   void keep(std::uint8_t code);
 
-  bool utf8_;
+  bool useutf8_;
   std::string text_;
   std::size_t matched_ = 0;  // bytes of the end marker seen so far
-  int utf8left_ = 0;         // continuation bytes still to come
-  char32_t utf8char_ = 0;
-  std::uint8_t utf8low_ = 0x80, utf8high_ = 0xBF;  // bounds of the next byte
+  utf8decoder utf8_;
 };
 
 }  // namespace quintaro
