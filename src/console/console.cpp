@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "numbers/runerror.h"
+#include "errors/runerror.h"
 
 namespace quintaro {
 

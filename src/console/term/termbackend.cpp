@@ -24,9 +24,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/quoted.h"
 #include "console/term/terminalstate.h"
 #include "console/term/termprobe.h"
+#include "errors/quoted.h"
 
 namespace quintaro {
 

@@ -5,7 +5,7 @@
 #include <term.h>
 #include <unistd.h>
 
-#include "console/quoted.h"
+#include "errors/quoted.h"
 
 namespace quintaro {
 
