@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/pckey.h"
-#include "numbers/runerror.h"
+#include "errors/runerror.h"
 
 namespace quintaro {
 

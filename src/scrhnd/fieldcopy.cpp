@@ -8,7 +8,7 @@ std::optional<std::string> shownactive(engine& e) {
   const auto f = e.db.activefieldrecord();
   if (!f) return std::nullopt;
   // The last repaint may have stopped before this field.
-  showfield(e, *f);
+  showfield(e, *f, readclock(e.con));
   std::string text = e.con.readfield(f->row, f->col, f->length);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;

@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "numbers/errorstop.h"
+#include "errors/runerror.h"
+#include "formdb/formfile.h"
 #include "numbers/reals.h"
-#include "numbers/runerror.h"
 #include "scrhnd/fieldcopy.h"
-#include "scrhnd/formfile.h"
 #include "scrhnd/painting.h"
+#include "shell/errorstop.h"
 #include "shell/runform.h"
 
 namespace quintaro {

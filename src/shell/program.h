@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "scrhnd/formdb.h"
+#include "formdb/formdb.h"
 
 namespace quintaro {
 
