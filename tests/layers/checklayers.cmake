@@ -1,11 +1,15 @@
-# Checks the include graph of src/ against the declared targets.
-#   cmake -DSRC=<src dir> -DLAYERS=<layers.txt> [-DDOC=<ARCHITECTURE.md>] -P checklayers.cmake
+# Checks the include graph of src/ (and of tests/) against the declared targets.
+#   cmake -DSRC=<src dir> -DLAYERS=<layers.txt> [-DDOC=<ARCHITECTURE.md>]
+#         [-DTESTS=<tests dir> -DTESTLAYERS=<testlayers.txt>] -P checklayers.cmake
 # layers.txt has one line per target: its name, its folder (or single file)
-# under src/, then the targets it links. Fails, naming every fault, when
+# under src/, then the targets it links; testlayers.txt the same for the
+# test binaries under tests/. Fails, naming every fault, when
 #  - a file of src/ belongs to no target,
 #  - a file includes a header of another target that its target does not link,
 #  - the links form a circle,
-#  - the graph in DOC differs from layers.txt, or a target has no purpose there.
+#  - the graph in DOC differs from layers.txt, or a target has no purpose there,
+#  - a test includes a header of src/ (or a helper of another test folder)
+#    from a target that its binary does not link, directly or below.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -140,6 +144,67 @@ if(DOC)
     if(NOT purpose_${t})
       fault("${DOC}: no row '| `${t}` | ...' with the purpose of ${t}")
     endif()
+  endforeach()
+endif()
+
+# The tests: a test binary may use what it links and everything below.
+function(closureof target out)
+  set(result "")
+  set(todo ${links_${target}})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(NOT t IN_LIST result)
+      list(APPEND result ${t})
+      list(APPEND todo ${links_${t}})
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+if(TESTS)
+  set(testtargets "")
+  file(STRINGS "${TESTLAYERS}" lines)
+  foreach(line IN LISTS lines)
+    separate_arguments(parts UNIX_COMMAND "${line}")
+    list(POP_FRONT parts name unit)
+    list(APPEND testtargets ${name})
+    set(links_${name} ${parts})
+    set(testowner_${unit} ${name})
+  endforeach()
+  file(GLOB_RECURSE testfiles RELATIVE "${TESTS}" "${TESTS}/*.h" "${TESTS}/*.cpp")
+  list(FILTER testfiles EXCLUDE REGEX "^(e2e|fuzz|layers)/")
+  list(SORT testfiles)
+  foreach(rel IN LISTS testfiles)
+    get_filename_component(folder "${rel}" DIRECTORY)
+    if(NOT DEFINED testowner_${folder})
+      fault("tests/${rel} is in a folder of no test binary")
+      continue()
+    endif()
+    set(owner ${testowner_${folder}})
+    closureof(${owner} usable)
+    file(STRINGS "${TESTS}/${rel}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+      if(NOT header MATCHES "/")
+        continue()
+      endif()
+      if(EXISTS "${SRC}/${header}")
+        ownerof("${header}" to)
+        set(need ${to})
+      elseif(EXISTS "${TESTS}/${header}")
+        # A helper of another test folder needs what that folder's binary links.
+        get_filename_component(helperfolder "${header}" DIRECTORY)
+        set(need ${links_${testowner_${helperfolder}}})
+      else()
+        fault("tests/${rel} includes ${header}, which is neither in src/ nor in tests/")
+        continue()
+      endif()
+      foreach(t IN LISTS need)
+        if(NOT t IN_LIST usable AND NOT t STREQUAL owner)
+          fault("tests/${rel} includes ${header}: ${owner} does not link ${t}")
+        endif()
+      endforeach()
+    endforeach()
   endforeach()
 endif()
 

@@ -1,8 +1,9 @@
 # Shows that the layer check catches what it is for: an include that runs
 # upward (the calculator reaching into the engine), a circle of links, a
-# folder no target builds and a document whose graph has drifted.
-#   cmake -DSRC=<src> -DLAYERS=<layers.txt> -DDOC=<ARCHITECTURE.md> -DCHECK=<checklayers.cmake>
-#         -DWORK=<dir> -P faultsfail.cmake
+# folder no target builds, a document whose graph has drifted and a test
+# reaching above its layer.
+#   cmake -DSRC=<src> -DLAYERS=<layers.txt> -DDOC=<ARCHITECTURE.md> -DTESTS=<tests>
+#         -DTESTLAYERS=<testlayers.txt> -DCHECK=<checklayers.cmake> -DWORK=<dir> -P faultsfail.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -20,9 +21,11 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${SRC}/" DESTINATION "${WORK}/src")
+file(COPY "${TESTS}/" DESTINATION "${WORK}/tests" PATTERN "e2e" EXCLUDE PATTERN "fuzz" EXCLUDE)
+set(withtests -DTESTS=${WORK}/tests -DTESTLAYERS=${TESTLAYERS})
 
 # The real tree passes as it is (else the faults below prove nothing).
-execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -DLAYERS=${LAYERS} -P ${CHECK}
+execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -DLAYERS=${LAYERS} ${withtests} -P ${CHECK}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the copied tree fails already:\n${out}")
@@ -61,3 +64,10 @@ file(WRITE "${WORK}/ARCHITECTURE.md" "${drifted}")
 expectfault("a drifted document" "${WORK}/src" "${LAYERS}"
             "the graph has 'calc +on formdb', the targets say 'calc on formdb numbers'"
             -DDOC=${WORK}/ARCHITECTURE.md)
+
+# A test of the calculator reaching into the engine.
+file(READ "${WORK}/tests/calc/calcvalue_test.cpp" text)
+file(WRITE "${WORK}/tests/calc/calcvalue_test.cpp" "#include \"scrhnd/engine.h\"\n${text}")
+expectfault("a test above its layer" "${WORK}/src" "${LAYERS}"
+            "tests/calc/calcvalue_test.cpp includes scrhnd/engine.h: calc_tests does not link scrhnd"
+            ${withtests})
