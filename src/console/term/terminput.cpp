@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -17,6 +18,7 @@ namespace quintaro {
 
 void terminput::setup(bool utf8) {
   parser_.setutf8(utf8);
+  paste_ = pastesplitter(utf8);
   for (const terminfokey& k : terminfokeys()) {
     const char* s = tigetstr(k.capname);
     if (validcap(s)) parser_.addsequence(s, k.key);
@@ -57,19 +59,52 @@ void terminput::feed(const char* bytes, std::size_t count, std::deque<std::uint8
     std::deque<std::uint8_t>*& to;
     ~feeding() { to = nullptr; }
   } during{feeding_ = &keys};
-  parser_.feed(std::string_view(bytes, count), keys);
-  // The Esc delay runs from the last byte that came.
-  if (parser_.pending())
-    escdeadline_ = clock::now() + escdelay;
+  std::string pass;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (const auto paste = paste_.feed(static_cast<std::uint8_t>(bytes[i]), pass)) {
+      parser_.feed(pass, keys);
+      pass.clear();
+      putpaste(*paste, keys);
+    }
+  }
+  parser_.feed(pass, keys);
+  // The Esc delay and the paste's time limit run from the last byte that came.
+  const clock::time_point now = clock::now();
+  if (parser_.pending() || paste_.holding())
+    escdeadline_ = now + escdelay;
   else
     escdeadline_.reset();
+  if (paste_.inpaste())
+    pastedeadline_ = now + pastelimit;
+  else
+    pastedeadline_.reset();
+}
+
+std::optional<terminput::clock::time_point> terminput::deadline() const noexcept {
+  if (escdeadline_ && pastedeadline_) return std::min(*escdeadline_, *pastedeadline_);
+  return escdeadline_ ? escdeadline_ : pastedeadline_;
+}
+
+void terminput::putpaste(const std::string& text, std::deque<std::uint8_t>& keys) {
+  if (text.empty()) return;
+  keys.push_back(0);
+  keys.push_back(pastecode);
+  keys.insert(keys.end(), text.begin(), text.end());
+  keys.push_back(0);
 }
 
 void terminput::expire(std::deque<std::uint8_t>& keys, clock::time_point now) {
   if (escdeadline_ && now >= *escdeadline_) flushesc(keys);
+  if (pastedeadline_ && now >= *pastedeadline_) {
+    if (const auto paste = paste_.endpaste()) putpaste(*paste, keys);
+    pastedeadline_.reset();
+  }
 }
 
 void terminput::flushesc(std::deque<std::uint8_t>& keys) {
+  std::string held;
+  paste_.flushheld(held);
+  parser_.feed(held, keys);
   parser_.flush(keys);
   escdeadline_.reset();
 }
@@ -85,6 +120,8 @@ void terminput::click(const mousereport& m) {
 }
 
 void terminput::discard() {
+  std::string held;
+  paste_.flushheld(held);
   tcflush(STDIN_FILENO, TCIFLUSH);
   parser_.reset();
   escdeadline_.reset();
