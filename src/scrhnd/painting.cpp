@@ -36,17 +36,24 @@ bool openformwindow(engine& e, statusmode mode) {
   return false;
 }
 
+bool showfield(engine& e, const rec::field& f) {
+  e.con.paintfield(f.row, f.col, f.length, fieldattr);
+  const auto text = calcvalue(e.db, e.con, f.name);
+  // An input field without text keeps what the editor last wrote there.
+  if (!text) return false;
+  e.con.writefield(f.row, f.col, f.length, *text);
+  return true;
+}
+
+void showtxtfield(engine& e, const rec::txtfield& t) {
+  e.con.writefield(t.row, t.col, t.length, t.text);
+}
+
 void showfields(engine& e) {
-  for (const rec::field& f : e.db.fields()) {
-    e.con.paintfield(f.row, f.col, f.length, fieldattr);
-    const auto text = calcvalue(e.db, e.con, f.name);
-    // An input field without text keeps what the editor last wrote there.
-    if (!text) continue;
-    e.con.writefield(f.row, f.col, f.length, *text);
-    if (e.con.keywaiting()) return;
-  }
+  for (const rec::field& f : e.db.fields())
+    if (showfield(e, f) && e.con.keywaiting()) return;
   for (const rec::txtfield& t : e.db.txtfields()) {
-    e.con.writefield(t.row, t.col, t.length, t.text);
+    showtxtfield(e, t);
     if (e.con.keywaiting()) return;
   }
 }

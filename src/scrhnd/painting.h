@@ -11,5 +11,8 @@ inline constexpr int formwindownumber = 81;
 bool openformwindow(engine& e, statusmode mode);
 // Paints every field and fixed text, stopping once a key is waiting.
 void showfields(engine& e);
+// One field: its highlight, then its text when calcvalue gives one (true then).
+bool showfield(engine& e, const rec::field& f);
+void showtxtfield(engine& e, const rec::txtfield& t);
 
 }  // namespace quintaro
