@@ -26,4 +26,8 @@ bool ismultibyteutf8(std::string_view text) noexcept;
 // code page 437 byte; the first character without one instead.
 std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8);
 
+// A line for standard error, fit for a terminal: valid UTF-8 as it is, but
+// every control character and every byte that is not valid UTF-8 as \xNN.
+std::string terminalsafe(std::string_view line);
+
 }  // namespace quintaro

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "calc/calcvalue.h"
 #include "scrhnd/status/statusline.h"
 
 namespace quintaro {
@@ -15,6 +14,11 @@ constexpr std::uint8_t fieldattr = 0x70;
 constexpr std::uint8_t statusattr = 0x70;
 
 }  // namespace
+
+clockface readclock(console& con) {
+  const clockreading r = con.now();
+  return {r.month, r.day, r.hours, r.minutes};
+}
 
 bool openformwindow(engine& e, statusmode mode) {
   const auto size = e.db.windowsize();
@@ -36,9 +40,9 @@ bool openformwindow(engine& e, statusmode mode) {
   return false;
 }
 
-bool showfield(engine& e, const rec::field& f) {
+bool showfield(engine& e, const clockface& now, const rec::field& f) {
   e.con.paintfield(f.row, f.col, f.length, fieldattr);
-  const auto text = calcvalue(e.db, e.con, f.name);
+  const auto text = calcvalue(e.db, now, f.name);
   // An input field without text keeps what the editor last wrote there.
   if (!text) return false;
   e.con.writefield(f.row, f.col, f.length, *text);
@@ -50,8 +54,9 @@ void showtxtfield(engine& e, const rec::txtfield& t) {
 }
 
 void showfields(engine& e) {
+  const clockface now = readclock(e.con);
   for (const rec::field& f : e.db.fields())
-    if (showfield(e, f) && e.con.keywaiting()) return;
+    if (showfield(e, now, f) && e.con.keywaiting()) return;
   for (const rec::txtfield& t : e.db.txtfields()) {
     showtxtfield(e, t);
     if (e.con.keywaiting()) return;

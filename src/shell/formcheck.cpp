@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/quoted.h"
-#include "numbers/runerror.h"
+#include "errors/quoted.h"
+#include "errors/runerror.h"
+#include "formdb/formfile.h"
 #include "scrhnd/engine.h"
-#include "scrhnd/formfile.h"
 #include "scrhnd/painting.h"
 #include "shell/program.h"
 
@@ -67,13 +67,14 @@ std::optional<std::string> checkform(const std::string& filename) {
                                              std::to_string(screen::rows - 3) + ", columns 0 to " +
                                              std::to_string(screen::cols - 3) + ")");
   }
+  const clockface now = readclock(e.con);
   // In the order of the first painting, so the first fault named is the one
   // a run would stop on.
   for (std::size_t i = 0; i < db.fields().size(); ++i) {
     const rec::field& f = db.fields()[i];
     const std::string what = "field " + quoted(f.name);
     try {
-      showfield(e, f);
+      showfield(e, now, f);
     } catch (const runerror& err) {
       if (err.number() == errors::posoutside)
         return at(lines.fields[i], what + " lies outside the window " + inside);

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/quoted.h"
 #include "console/term/termbackend.h"
 #include "console/term/terminalstate.h"
+#include "console/utf8text.h"
+#include "formdb/formdb.h"
 #include "installpaths.h"
-#include "scrhnd/formdb.h"
 #include "shell/cmdline.h"
 #include "shell/formcheck.h"
 #include "shell/program.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "scrhnd/formdb.h"
-#include "scrhnd/formfile.h"
+#include "formdb/formdb.h"
+#include "formdb/formfile.h"
 
 namespace quintaro {
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "formdb/formdb.h"
+#include "formdb/formfile.h"
+#include "formdb/overloaded.h"
 #include "fuzzcheck.h"
-#include "scrhnd/formdb.h"
-#include "scrhnd/formfile.h"
-#include "scrhnd/overloaded.h"
 
 namespace quintaro {
 namespace {

@@ -11,8 +11,4 @@ namespace quintaro {
 // could take for a control written as \xNN.
 std::string quoted(std::string_view text, std::size_t shown = 32);
 
-// A line for standard error, fit for a terminal: valid UTF-8 as it is, but
-// every control character and every byte that is not valid UTF-8 as \xNN.
-std::string terminalsafe(std::string_view line);
-
 }  // namespace quintaro

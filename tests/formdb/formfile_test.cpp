@@ -1,4 +1,4 @@
-#include "scrhnd/formfile.h"
+#include "formdb/formfile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "scrhnd/overloaded.h"
+#include "formdb/overloaded.h"
 
 namespace quintaro {
 namespace {

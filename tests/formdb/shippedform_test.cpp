@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "console/utf8text.h"
-#include "scrhnd/formfile.h"
+#include "formdb/formfile.h"
 
 namespace quintaro {
 namespace {
