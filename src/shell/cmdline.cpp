@@ -8,15 +8,15 @@ namespace quintaro {
 
 namespace {
 
-const optionspec* findoption(std::string_view name) {
-  const auto it = std::find_if(std::begin(options), std::end(options), [&](const optionspec& o) {
+const cmdoption* findoption(std::string_view name) {
+  const auto it = std::find_if(std::begin(options), std::end(options), [&](const cmdoption& o) {
     return name == o.longname || (!o.shortname.empty() && name == o.shortname);
   });
   return it == std::end(options) ? nullptr : it;
 }
 
 std::string_view nameof(command c) {
-  for (const optionspec& o : options)
+  for (const cmdoption& o : options)
     if (o.what == c) return o.longname;
   return "";
 }
@@ -49,7 +49,7 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
     // --name=value for long names only.
     const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
     const std::string_view name = arg.substr(0, equals);
-    const optionspec* o = findoption(name);
+    const cmdoption* o = findoption(name);
     if (o == nullptr) return "unrecognized option " + named(name);
     if (o->immediate) {
       if (equals != std::string_view::npos) return "option " + named(name) + " takes no argument";
@@ -71,7 +71,7 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
       return "option " + named(name) + " needs a " + std::string(o->argument);
     }
   }
-  for (const optionspec& o : options)
+  for (const cmdoption& o : options)
     if (o.what == inv.what && !o.argument.empty() && !inv.file)
       return "option " + named(o.longname) + " needs a " + std::string(o.argument);
   return inv;
@@ -84,7 +84,7 @@ std::string helptext(std::string_view shippedform) {
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE, by default QUINTARO.FMT of the current directory.\n"
       "\n";
-  for (const optionspec& o : options) {
+  for (const cmdoption& o : options) {
     std::string left = o.shortname.empty() ? "    " : std::string(o.shortname) + ", ";
     left += o.longname;
     if (!o.argument.empty()) left += " " + std::string(o.argument);

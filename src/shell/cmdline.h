@@ -20,7 +20,7 @@ struct invocation {
 // One option. `argument` names the form file the option takes ("" for none):
 // the next argument, or what follows '=' after the long name. An `immediate`
 // option is carried out as soon as it is read, whatever follows it.
-struct optionspec {
+struct cmdoption {
   std::string_view shortname;  // "" for none
   std::string_view longname;
   command what;
@@ -30,7 +30,7 @@ struct optionspec {
 };
 
 // Every option; a new one is a new row, and --help lists it from here.
-inline constexpr optionspec options[] = {
+inline constexpr cmdoption options[] = {
     {"-h", "--help", command::help, "", true, "show this help and end"},
     {"", "--version", command::version, "", true, "show the name and version and end"},
     {"", "--check", command::check, "FILE", false,
