@@ -40,7 +40,7 @@ bool openformwindow(engine& e, statusmode mode) {
   return false;
 }
 
-bool showfield(engine& e, const clockface& now, const rec::field& f) {
+bool showfield(engine& e, const rec::field& f, const clockface& now) {
   e.con.paintfield(f.row, f.col, f.length, fieldattr);
   const auto text = calcvalue(e.db, now, f.name);
   // An input field without text keeps what the editor last wrote there.
@@ -55,8 +55,10 @@ void showtxtfield(engine& e, const rec::txtfield& t) {
 
 void showfields(engine& e) {
   const clockface now = readclock(e.con);
-  for (const rec::field& f : e.db.fields())
-    if (showfield(e, now, f) && e.con.keywaiting()) return;
+  for (const rec::field& f : e.db.fields()) {
+    if (!showfield(e, f, now)) continue;
+    if (e.con.keywaiting()) return;
+  }
   for (const rec::txtfield& t : e.db.txtfields()) {
     showtxtfield(e, t);
     if (e.con.keywaiting()) return;

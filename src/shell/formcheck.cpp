@@ -74,7 +74,7 @@ std::optional<std::string> checkform(const std::string& filename) {
     const rec::field& f = db.fields()[i];
     const std::string what = "field " + quoted(f.name);
     try {
-      showfield(e, now, f);
+      showfield(e, f, now);
     } catch (const runerror& err) {
       if (err.number() == errors::posoutside)
         return at(lines.fields[i], what + " lies outside the window " + inside);
