@@ -18,6 +18,7 @@ namespace exitstatus {
 inline constexpr int ended = 0;        // Esc or an accepted F10
 inline constexpr int runerror = 1;     // after the run-time error stop
 inline constexpr int cannotstart = 2;  // form file, terminal
+inline constexpr int noresult = 3;     // --print, ended with Esc: nothing chosen
 inline constexpr int interrupted = 130;
 }  // namespace exitstatus
 
