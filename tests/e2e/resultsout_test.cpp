@@ -146,5 +146,134 @@ TEST(printresult, WithoutAControllingTerminalItRefuses) {
             "address\n");
 }
 
+// --- Copy: Ctrl-Ins --------------------------------------------------------------
+
+const std::string ctrlins = "\x1b[2;5~";
+const std::string notetext = " copied ";
+
+// The clipboard sequences in the output, from `from` on.
+std::vector<std::string> clipboardsequences(const ptysession& t, std::size_t from = 0) {
+  std::vector<std::string> found;
+  const std::string& out = t.output();
+  for (std::size_t i = out.find("\x1b]52;", from); i != std::string::npos;
+       i = out.find("\x1b]52;", i + 1)) {
+    const std::size_t end = out.find('\a', i);
+    found.push_back(out.substr(i, end == std::string::npos ? end : end + 1 - i));
+  }
+  return found;
+}
+
+TEST(copy, CtrlInsPutsTheShownTextOnTheClipboardAndNotesItUntilTheNextKey) {
+  scratchdir dir;
+  ptysession t(calculator(dir));
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  const std::string frame = t.rowtext(0);
+  const formfield& sum = calcfield("Sum");
+  ASSERT_TRUE(press(t, "6 Tab 4, Tab to Sum", "6\t4\t\t\t\t",
+                    [&] { return cursorat(t, sum.cell()) && fieldshown(t, sum) == "10"; }));
+  ASSERT_TRUE(press(t, "Ctrl-Ins on Sum", ctrlins, [&] { return t.contains(notetext); }));
+  EXPECT_EQ(clipboardsequences(t), std::vector<std::string>{"\x1b]52;c;MTA=\a"});  // "10"
+  EXPECT_EQ(t.find(notetext)->row, 0) << "the note is on the frame\n" << t.dump();
+  ASSERT_TRUE(press(t, "Home", "\x1bOH", [&] { return cursorat(t, calcfield("FirstNo").cell()); }));
+  EXPECT_EQ(t.rowtext(0), frame) << "the note is gone at the next key\n" << t.dump();
+
+  const std::size_t before = t.output().size();
+  ASSERT_TRUE(press(t, "Ctrl-Ins on the operand", ctrlins, [&] { return t.contains(notetext); }));
+  EXPECT_EQ(clipboardsequences(t, before), std::vector<std::string>{"\x1b]52;c;Ng==\a"});  // "6"
+  EXPECT_EQ(t.bells(), 0) << t.dump();
+  EXPECT_EQ(fieldshown(t, calcfield("FirstNo")), "6") << "the copy changed the field";
+  t.send("\x1b");
+  const auto st = t.waitexit(patience);
+  ASSERT_TRUE(st) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 0) << t.dump();
+  expectrestored(t, "after a copy");
+}
+
+TEST(copy, AnEmptyFieldOrATerminalWithoutTheSequenceRingsTheBell) {
+  struct row {
+    const char* label;
+    const char* term;
+    std::string keys;  // before Ctrl-Ins
+  };
+  const row rows[] = {
+      {"an empty operand", "xterm-256color", ""},
+      {"the Linux console", "linux", "5"},
+      {"GNU screen's terminal type", "screen", "5"},
+  };
+  for (const auto& r : rows) {
+    scratchdir dir;
+    ptysession t(calculator(dir, r.term));
+    ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << r.label << t.dump();
+    if (!r.keys.empty()) {
+      ASSERT_TRUE(
+          press(t, r.label, r.keys, [&] { return fieldshown(t, calcfield("FirstNo")) == r.keys; }));
+    }
+    t.send(ctrlins);
+    EXPECT_TRUE(t.waituntil([&] { return t.bells() == 1; }, patience)) << r.label << t.dump();
+    t.send("\x1b");
+    ASSERT_TRUE(t.waitexit(patience)) << r.label << t.dump();
+    EXPECT_TRUE(clipboardsequences(t).empty()) << r.label;
+    EXPECT_FALSE(t.contains(notetext)) << r.label;
+  }
+}
+
+// --- Bracketed paste ---------------------------------------------------------------
+
+const std::string pastestart = "\x1b[200~";
+const std::string pasteend = "\x1b[201~";
+
+TEST(paste, OnlyThePrintableCharactersAreTypedCutAtTheFieldsEnd) {
+  scratchdir dir;
+  ptysession t(calculator(dir));
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  EXPECT_TRUE(modeon(t.output(), 2004)) << modesdump(t.output());
+  const formfield& firstno = calcfield("FirstNo");
+  const formfield& memory = calcfield("Memory");
+  const formfield& mult = calcfield("Mult");
+  ASSERT_TRUE(press(t, "6 Tab 4, to Mult, Enter", "6\t4\t\t\t\t\t\t\r",
+                    [&] { return fieldshown(t, memory) == "24"; }));
+  // A paste into a result changes nothing.
+  t.send(pastestart + "99\n" + pasteend);
+  ASSERT_TRUE(press(t, "Home", "\x1bOH", [&] { return cursorat(t, firstno.cell()); }));
+  EXPECT_EQ(fieldshown(t, mult), "24") << t.dump();
+  // A line feed, a tab, an Esc, then pi and the degree sign in UTF-8, and
+  // more than the field holds.
+  t.send(pastestart +
+         "1\n2\t3\x1b"
+         "4\xcf\x80\xc2\xb0"
+         "5678901234567890123456789" +
+         pasteend);
+  const std::string typed = "1234\u03c0\u00b056789012345678901";  // 23 cells
+  EXPECT_TRUE(t.waituntil([&] { return fieldshown(t, firstno) == typed; }, patience)) << t.dump();
+  EXPECT_TRUE(cursorat(t, firstno.cell(firstno.length - 1)))
+      << "the cursor stays on the field's last cell\n"
+      << t.dump();
+  EXPECT_EQ(fieldshown(t, memory), "24") << "memory untouched\n" << t.dump();
+  EXPECT_EQ(fieldshown(t, mult), "0") << "the pasted text is no number\n" << t.dump();
+  EXPECT_EQ(t.bells(), 0) << t.dump();
+  t.send("\x1b");
+  const auto st = t.waitexit(patience);
+  ASSERT_TRUE(st) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 0) << t.dump();
+  EXPECT_FALSE(modeon(t.output(), 2004)) << modesdump(t.output());
+  expectrestored(t, "after a paste");
+}
+
+TEST(paste, ALostEndMarkerEndsThePasteAfterItsTimeLimit) {
+  scratchdir dir;
+  ptysession t(calculator(dir));
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  const formfield& firstno = calcfield("FirstNo");
+  t.send(pastestart + "77\r");
+  EXPECT_TRUE(t.waituntil([&] { return fieldshown(t, firstno) == "77"; }, patience)) << t.dump();
+  ASSERT_TRUE(press(t, "Tab after the paste", "\t",
+                    [&] { return cursorat(t, calcfield("SecondNo").cell()); }));
+  t.send("\x1b");
+  const auto st = t.waitexit(patience);
+  ASSERT_TRUE(st) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 0) << t.dump();
+  expectrestored(t, "after a lost end marker");
+}
+
 }  // namespace
 }  // namespace quintaro::e2e
