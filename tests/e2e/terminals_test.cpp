@@ -46,6 +46,8 @@ class calcterminal : public ::testing::TestWithParam<terminaltype> {};
 INSTANTIATE_TEST_SUITE_P(terminals, calcterminal,
                          ::testing::Values(terminaltype{"xterm-256color", true},
                                            terminaltype{"screen-256color", true},
+                                           terminaltype{"tmux-256color", true},
+                                           terminaltype{"rxvt-unicode-256color", true},
                                            terminaltype{"linux", false},
                                            terminaltype{"xterm", false}),
                          nameof);
