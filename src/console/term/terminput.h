@@ -40,7 +40,8 @@ class terminput {
   void expire(std::deque<std::uint8_t>& keys, clock::time_point now);
   // When a held lone Esc becomes the Esc key; none while nothing is held.
   std::optional<clock::time_point> deadline() const noexcept { return escdeadline_; }
-  // Drops what has arrived and anything held.
+  // Drops what has arrived and anything held, and the rest of a key string
+  // begun.
   void discard();
   // Clicks are taken only while the PC screen is what the terminal shows.
   void takeclicks(bool on) noexcept { clicks_ = on; }
@@ -48,6 +49,7 @@ class terminput {
  private:
   void feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys);
   void flushesc(std::deque<std::uint8_t>& keys);
+  static bool readable();
   void click(const mousereport& m);
 
   keyparser parser_;
