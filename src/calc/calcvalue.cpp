@@ -112,18 +112,16 @@ std::string memorytext(const formdb& db) {
   return std::string(*text);
 }
 
-std::string datetext(console& con) {
-  const auto today = con.currentdate();
-  return formatint(today.month) + "/" + formatint(today.day);
+std::string datetext(const clockface& now) {
+  return formatint(now.month) + "/" + formatint(now.day);
 }
 
-std::string timetext(console& con) {
-  const auto now = con.currenttime();
+std::string timetext(const clockface& now) {
   return formatint(now.hours) + (now.minutes <= 9 ? ":0" : ":") + formatint(now.minutes);
 }
 
 // The text of a calculator field; there always is one.
-std::string calctext(const formdb& db, console& con, calcfield field) {
+std::string calctext(const formdb& db, const clockface& now, calcfield field) {
   switch (field) {
     case calcfield::mult:
     case calcfield::sum:
@@ -144,9 +142,9 @@ std::string calctext(const formdb& db, console& con, calcfield field) {
     case calcfield::memory:
       return memorytext(db);
     case calcfield::date:
-      return datetext(con);
+      return datetext(now);
     case calcfield::time:
-      return timetext(con);
+      return timetext(now);
     case calcfield::etox:
     case calcfield::lnx:
     case calcfield::logx:
@@ -163,8 +161,9 @@ std::string calctext(const formdb& db, console& con, calcfield field) {
 
 }  // namespace
 
-std::optional<std::string> calcvalue(const formdb& db, console& con, std::string_view name) {
-  if (const auto field = calcfieldof(name)) return calctext(db, con, *field);
+std::optional<std::string> calcvalue(const formdb& db, const clockface& now,
+                                     std::string_view name) {
+  if (const auto field = calcfieldof(name)) return calctext(db, now, *field);
   const auto text = db.textof(name);
   if (!text) return std::nullopt;
   return std::string(*text);

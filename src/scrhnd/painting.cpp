@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "calc/calcvalue.h"
 #include "scrhnd/status/statusline.h"
 
 namespace quintaro {
@@ -15,6 +14,11 @@ constexpr std::uint8_t fieldattr = 0x70;
 constexpr std::uint8_t statusattr = 0x70;
 
 }  // namespace
+
+clockface readclock(console& con) {
+  const clockreading r = con.now();
+  return {r.month, r.day, r.hours, r.minutes};
+}
 
 bool openformwindow(engine& e, statusmode mode) {
   const auto size = e.db.windowsize();
@@ -36,13 +40,19 @@ bool openformwindow(engine& e, statusmode mode) {
   return false;
 }
 
+bool showfield(engine& e, const rec::field& f, const clockface& now) {
+  e.con.paintfield(f.row, f.col, f.length, fieldattr);
+  const auto text = calcvalue(e.db, now, f.name);
+  // An input field without text keeps what the editor last wrote there.
+  if (!text) return false;
+  e.con.writefield(f.row, f.col, f.length, *text);
+  return true;
+}
+
 void showfields(engine& e) {
+  const clockface now = readclock(e.con);
   for (const rec::field& f : e.db.fields()) {
-    e.con.paintfield(f.row, f.col, f.length, fieldattr);
-    const auto text = calcvalue(e.db, e.con, f.name);
-    // An input field without text keeps what the editor last wrote there.
-    if (!text) continue;
-    e.con.writefield(f.row, f.col, f.length, *text);
+    if (!showfield(e, f, now)) continue;
     if (e.con.keywaiting()) return;
   }
   for (const rec::txtfield& t : e.db.txtfields()) {

@@ -2,11 +2,12 @@
 
 #include <new>
 
-#include "numbers/errorstop.h"
+#include "errors/runerror.h"
+#include "formdb/formfile.h"
 #include "numbers/reals.h"
-#include "numbers/runerror.h"
-#include "scrhnd/formfile.h"
+#include "scrhnd/fieldcopy.h"
 #include "scrhnd/painting.h"
+#include "shell/errorstop.h"
 #include "shell/runform.h"
 
 namespace quintaro {
@@ -55,8 +56,11 @@ outcome runprogram(formdb& db, console& con) {
   int error = 0;
   try {
     if (!openformwindow(e, "off")) return {exitstatus::cannotstart, {"no windowsize record"}};
-    if (!runform(e, "off")) return {exitstatus::cannotstart, {"no field record"}};
-    return {};
+    const auto end = runform(e, "off");
+    if (!end) return {exitstatus::cannotstart, {"no field record"}};
+    outcome out;
+    if (*end == keyevent::fkey(10)) out.result = shownactive(e);
+    return out;
   } catch (const runerror& err) {
     error = err.number();
   } catch (const std::bad_alloc&) {

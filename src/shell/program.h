@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
-#include "scrhnd/formdb.h"
+#include "formdb/formdb.h"
 
 namespace quintaro {
 
@@ -21,8 +23,14 @@ inline constexpr int interrupted = 130;
 // How a run ended: the exit status and the lines to repeat on standard error
 // once the terminal is restored.
 struct outcome {
+  outcome() = default;
+  outcome(int code, std::vector<std::string> lines) : status(code), messages(std::move(lines)) {}
+
   int status = exitstatus::ended;
   std::vector<std::string> messages;
+  // After an accepted F10: the active field's text as shown, trailing
+  // blanks cut (code page 437).
+  std::optional<std::string> result;
 };
 
 // "Run-time error <n>: <description>", as standard error repeats it.

@@ -19,9 +19,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "console/quoted.h"
 #include "console/term/terminalstate.h"
 #include "console/term/termprobe.h"
+#include "errors/quoted.h"
 
 namespace quintaro {
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "console/quoted.h"
+#include "errors/quoted.h"
 
 namespace quintaro {
 

@@ -1,4 +1,4 @@
-#include "console/memorybackend.h"
+#include "support/memorybackend.h"
 
 #include <stdexcept>
 
@@ -41,6 +41,12 @@ void memorybackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown
 
 void memorybackend::show(const screen& shown, screenpos /*cursor*/) {
   shown_ = shown;
+}
+
+bool memorybackend::copytoclipboard(std::string_view text) {
+  if (!clipboard_) return false;
+  copied_.emplace_back(text);
+  return true;
 }
 
 void memorybackend::discardinput() {

@@ -1,4 +1,4 @@
-#include "scrhnd/formfile.h"
+#include "formdb/formfile.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "console/quoted.h"
+#include "errors/quoted.h"
 
 namespace quintaro {
 

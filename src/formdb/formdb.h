@@ -135,8 +135,4 @@ class formdb {
   std::vector<rec::lineinpflag> lineinpflags_;
 };
 
-// Whether a field is output-only: one of the calculator's results, the memory
-// or the clock (calc/calcfields.h). Case-sensitive.
-bool noinput(std::string_view name) noexcept;
-
 }  // namespace quintaro
