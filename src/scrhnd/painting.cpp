@@ -49,6 +49,10 @@ bool showfield(engine& e, const rec::field& f, const clockface& now) {
   return true;
 }
 
+void showtxtfield(engine& e, const rec::txtfield& t) {
+  e.con.writefield(t.row, t.col, t.length, t.text);
+}
+
 void showfields(engine& e) {
   const clockface now = readclock(e.con);
   for (const rec::field& f : e.db.fields()) {
@@ -56,7 +60,7 @@ void showfields(engine& e) {
     if (e.con.keywaiting()) return;
   }
   for (const rec::txtfield& t : e.db.txtfields()) {
-    e.con.writefield(t.row, t.col, t.length, t.text);
+    showtxtfield(e, t);
     if (e.con.keywaiting()) return;
   }
 }

@@ -17,5 +17,7 @@ clockface readclock(console& con);
 bool showfield(engine& e, const rec::field& f, const clockface& now);
 // Paints every field and fixed text, stopping once a key is waiting.
 void showfields(engine& e);
+// Writes one fixed text.
+void showtxtfield(engine& e, const rec::txtfield& t);
 
 }  // namespace quintaro

@@ -38,8 +38,9 @@ std::string errorline(int number) {
   return "Run-time error " + formatint(number) + ": " + std::string(errordescription(number));
 }
 
-bool loadform(const std::string& filename, formdb& db, std::string& failure) {
-  if (!formfileloader(filename, db, failure)) return false;
+bool loadform(const std::string& filename, formdb& db, std::string& failure,
+              const recordobserver& onrecord) {
+  if (!formfileloader(filename, db, failure, onrecord)) return false;
   if (!db.windowsize()) {
     failure = filename + ": no windowsize record";
     return false;

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "formdb/formdb.h"
+#include "formdb/formfile.h"
 
 namespace quintaro {
 
@@ -38,7 +39,9 @@ std::string errorline(int number);
 
 // Loads the form file and checks that the form can run (a window size and at
 // least one field). False leaves a one-line reason in `failure`.
-bool loadform(const std::string& filename, formdb& db, std::string& failure);
+// `onrecord` hears each record with its line.
+bool loadform(const std::string& filename, formdb& db, std::string& failure,
+              const recordobserver& onrecord = {});
 
 // Opens the form window and runs the form engine until it ends, through the
 // run-time error stop or Ctrl-C. A fatal signal propagates (fatalsignal),

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/term/cp437.h"
+#include "console/cp437.h"
 
 namespace quintaro {
 
