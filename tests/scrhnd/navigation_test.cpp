@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/printers.h"
 #include "scrhnd/valuestore.h"
 #include "support/memorybackend.h"
 

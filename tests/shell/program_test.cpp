@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/printers.h"
 #include "errors/runerror.h"
+#include "keyboard/keyprinter.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
 #include "shell/runform.h"
