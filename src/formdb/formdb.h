@@ -127,6 +127,12 @@ class formdb {
   // Removes every notopline, then records one when the mode is "off".
   void setstatusmode(statusmode mode);
 
+  // Every record of one kind, in stored order.
+  template <class kind>
+  std::span<const kind> all() const noexcept {
+    return of<kind>();
+  }
+
   // Every record of the kinds the engine only keeps, in stored order.
   std::span<const rec::value> values() const noexcept { return of<rec::value>(); }
   std::span<const rec::screen> screens() const noexcept { return of<rec::screen>(); }
