@@ -57,12 +57,29 @@ void terminput::feed(const char* bytes, std::size_t count, std::deque<std::uint8
     std::deque<std::uint8_t>*& to;
     ~feeding() { to = nullptr; }
   } during{feeding_ = &keys};
+  const std::size_t before = keys.size();
   parser_.feed(std::string_view(bytes, count), keys);
+  if (!origin_) refuse(keys, before);
   // The Esc delay runs from the last byte that came.
   if (parser_.pending())
     escdeadline_ = clock::now() + escdelay;
   else
     escdeadline_.reset();
+}
+
+void terminput::refuse(std::deque<std::uint8_t>& keys, std::size_t from) {
+  // The form is hidden: only Esc may act on it (Ctrl-C and Ctrl-Z are
+  // signals, never keys).
+  std::size_t kept = from;
+  for (std::size_t i = from; i < keys.size(); ++i) {
+    if (keys[i] == 27) {
+      keys[kept++] = 27;
+      continue;
+    }
+    if (keys[i] == 0) ++i;  // an extended key's code follows
+    refused_ = true;
+  }
+  keys.resize(kept);
 }
 
 void terminput::expire(std::deque<std::uint8_t>& keys, clock::time_point now) {
@@ -78,9 +95,11 @@ void terminput::click(const mousereport& m) {
   // A press of the first button, nothing else: no release, drag or wheel,
   // and none of buttons 8 to 11 (back, forward), which add 128 to 0 to 3.
   const bool press = !m.release && (m.buttons & (3 | 32 | 64 | 128)) == 0;
-  if (!press || feeding_ == nullptr || !clicks_ || m.row >= screen::rows || m.col >= screen::cols)
-    return;
-  for (const int b : {0, static_cast<int>(clickcode), m.row, m.col})
+  if (!press || feeding_ == nullptr || !origin_) return;
+  const int row = m.row - origin_->row;
+  const int col = m.col - origin_->col;
+  if (row < 0 || col < 0 || row >= screen::rows || col >= screen::cols) return;
+  for (const int b : {0, static_cast<int>(clickcode), row, col})
     feeding_->push_back(static_cast<std::uint8_t>(b));
 }
 
