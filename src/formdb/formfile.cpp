@@ -22,9 +22,9 @@ namespace {
 template <std::size_t... index>
 std::optional<rec::anykind> kindof(std::string_view name, std::index_sequence<index...>) {
   std::optional<rec::anykind> kind;
-  ((std::variant_alternative_t<index, rec::anykind>::keyword == name &&
-    (kind.emplace(std::in_place_index<index>), true)) ||
-   ...);
+  (void)((std::variant_alternative_t<index, rec::anykind>::keyword == name &&
+          (kind.emplace(std::in_place_index<index>), true)) ||
+         ...);
   return kind;
 }
 
