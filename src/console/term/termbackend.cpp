@@ -111,18 +111,19 @@ bool termbackend::setup(std::string& failure) {
 void termbackend::setprogmode() {
   tcgetattr(STDIN_FILENO, &prog_);
   // Every key is a byte to the program: no flow control (Ctrl-S, Ctrl-Q),
-  // no literal-next or discard (Ctrl-V, Ctrl-O), Enter stays 13. Ctrl-C,
-  // Ctrl-Z and Ctrl-\ stay signals.
+  // no literal-next or discard (Ctrl-V, Ctrl-O), Enter stays 13, Ctrl-\ is
+  // a character. Ctrl-C and Ctrl-Z stay signals.
   prog_.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP);
   prog_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   prog_.c_lflag |= ISIG;
+  prog_.c_cc[VQUIT] = _POSIX_VDISABLE;
   prog_.c_cc[VMIN] = 1;
   prog_.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &prog_);
 }
 
 void termbackend::armemergency() {
-  terminalstate::arm(STDIN_FILENO, saved_, output_.parking() + modes_.leave());
+  terminalstate::arm(STDOUT_FILENO, STDIN_FILENO, saved_, output_.parking() + modes_.leave());
 }
 
 void termbackend::leave() noexcept {

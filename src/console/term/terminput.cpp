@@ -3,7 +3,6 @@
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,9 +103,21 @@ void terminput::click(const mousereport& m) {
 }
 
 void terminput::discard() {
-  tcflush(STDIN_FILENO, TCIFLUSH);
-  parser_.reset();
-  escdeadline_.reset();
+  // What has arrived goes through the parser and is thrown away there, so
+  // that a key string the flush would cut in two is dropped whole, its tail
+  // too when that comes later.
+  std::deque<std::uint8_t> gone;
+  const bool refused = refused_;  // keys thrown away are not refused
+  for (int reads = 0; reads < 64 && readable(); ++reads)
+    if (!read(gone)) break;
+  refused_ = refused;
+  parser_.discard();
+  if (!parser_.pending()) escdeadline_.reset();
+}
+
+bool terminput::readable() {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&in, 1, 0) > 0 && (in.revents & POLLIN) != 0;
 }
 
 }  // namespace quintaro

@@ -42,7 +42,8 @@ class terminput {
   void expire(std::deque<std::uint8_t>& keys, clock::time_point now);
   // When a held lone Esc becomes the Esc key; none while nothing is held.
   std::optional<clock::time_point> deadline() const noexcept { return escdeadline_; }
-  // Drops what has arrived and anything held.
+  // Drops what has arrived and anything held, and the rest of a key string
+  // begun.
   void discard();
   // Where the screen's top-left cell stands on the terminal, for clicks;
   // none while a notice stands in its place, when clicks are dropped and
@@ -54,6 +55,7 @@ class terminput {
  private:
   void feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys);
   void flushesc(std::deque<std::uint8_t>& keys);
+  static bool readable();
   // Drops the keys from `from` on but Esc.
   void refuse(std::deque<std::uint8_t>& keys, std::size_t from);
   void click(const mousereport& m);

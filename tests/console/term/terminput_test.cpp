@@ -108,10 +108,23 @@ TEST_F(TermInputTest, DiscardForgetsAHeldEsc) {
   pipe.send("\x1b");
   ASSERT_TRUE(input.read(keys));
   input.discard();
-  EXPECT_FALSE(input.deadline().has_value());
+  // Held still, to drop the rest of a key string it may begin.
+  ASSERT_TRUE(input.deadline().has_value());
+  input.expire(keys, *input.deadline());
+  EXPECT_TRUE(keys.empty()) << "a discarded Esc came out";
   pipe.send("x");
   ASSERT_TRUE(input.read(keys));
   EXPECT_EQ(taken(keys), std::vector<int>{'x'});
+}
+
+// What has arrived when keys are discarded is read, so that a key string cut
+// there is dropped whole: its tail, coming after, is not typed.
+TEST_F(TermInputTest, DiscardDropsAKeyStringItCuts) {
+  pipe.send("1\x1b[");
+  input.discard();
+  pipe.send("C2");
+  ASSERT_TRUE(input.read(keys));
+  EXPECT_EQ(taken(keys), std::vector<int>{'2'});
 }
 
 TEST_F(TermInputTest, TheEndOfTheTerminalIsReported) {
