@@ -60,7 +60,7 @@ TEST(printresult, F10WritesTheActiveFieldAfterTheTerminalIsRestored) {
   }
 }
 
-TEST(printresult, EscWritesNothingAndEndsWithStatus3) {
+TEST(printresult, EscWritesNothingAndEndsWithStatus4) {
   scratchdir dir;
   ptysession t(printing(dir));
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
@@ -69,7 +69,7 @@ TEST(printresult, EscWritesNothingAndEndsWithStatus3) {
   t.send("\x1b");
   const auto st = t.waitexit(patience);
   ASSERT_TRUE(st) << t.dump();
-  EXPECT_EQ(st->shellstatus(), 3) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 4) << t.dump();
   EXPECT_EQ(t.printed(), "") << t.dump();
   EXPECT_EQ(t.errors(), "") << t.dump();
   expectrestored(t, "Esc");
