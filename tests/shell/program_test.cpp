@@ -6,7 +6,9 @@
 #include <fstream>
 #include <new>
 
+#include "console/printers.h"
 #include "errors/runerror.h"
+#include "keyboard/keyprinter.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
 #include "shell/runform.h"
