@@ -235,7 +235,8 @@ void termbackend::pollinput(std::deque<std::uint8_t>& keys, bool always) {
 
 void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
                            bool idle) {
-  pollinput(keys, true);
+  // A key that came in the last pollinterval is seen after this update.
+  pollinput(keys, false);
   if (!keys.empty()) return;  // a burst of keys: the screen can wait
   present(shown, cursor);
   if (idle) {
@@ -266,7 +267,7 @@ void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, 
       throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
     handlesignals(ready > 0 && fds[1].revents != 0);
     if (output_.invalid()) present(shown, cursor);
-    if (ready > 0 && fds[0].revents != 0 && !input_.read(keys)) throw fatalsignal{SIGHUP};
+    if (ready > 0 && fds[0].revents != 0 && !input_.read(keys, true)) throw fatalsignal{SIGHUP};
     if (input_.takerefused()) output_.bell();
     input_.expire(keys, clock::now());
     if (!keys.empty()) break;
@@ -274,6 +275,7 @@ void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, 
       std::uint64_t expirations = 0;
       // ECANCELED when the clock was set: a reason to repaint as well.
       [[maybe_unused]] const ssize_t n = read(timerfd_, &expirations, sizeof expirations);
+      armedminute_ = 0;
       break;
     }
     if (blindminute && clock::now() >= *blindminute) break;
@@ -288,9 +290,14 @@ std::optional<termbackend::clock::time_point> termbackend::armminutetimer() {
   localtime_r(&now.tv_sec, &local);
   itimerspec at{};
   at.it_value.tv_sec = now.tv_sec - local.tm_sec + 60;
+  // Set already for that minute, by the wait before.
+  if (armedminute_ == at.it_value.tv_sec) return std::nullopt;
   // Absolute on the real clock, so that setting the clock wakes the wait.
-  if (timerfd_settime(timerfd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0)
+  if (timerfd_settime(timerfd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0) {
+    armedminute_ = at.it_value.tv_sec;
     return std::nullopt;
+  }
+  armedminute_ = 0;
   const auto left =
       std::chrono::seconds(at.it_value.tv_sec - now.tv_sec) - std::chrono::nanoseconds(now.tv_nsec);
   return clock::now() + std::chrono::duration_cast<clock::duration>(left);

@@ -42,8 +42,9 @@ class terminput {
   // pollinterval unless `always`; a lone Esc past its deadline goes out.
   // False when the terminal is gone.
   bool poll(std::deque<std::uint8_t>& keys, bool always);
-  // Reads what has arrived without waiting; false when the terminal is gone.
-  bool read(std::deque<std::uint8_t>& keys);
+  // Reads what has arrived without waiting (`ready`: a poll just said
+  // something has); false when the terminal is gone.
+  bool read(std::deque<std::uint8_t>& keys, bool ready = false);
   // A lone Esc held past its deadline goes out as the Esc key.
   void expire(std::deque<std::uint8_t>& keys, clock::time_point now);
   // When a held lone Esc becomes the Esc key, or a paste without its end

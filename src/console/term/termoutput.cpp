@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cwchar>
 
 namespace quintaro {
@@ -98,9 +99,13 @@ void termoutput::present(const screen& shown, screenpos cursor, cursorshape shap
   if (repaintall_ || notice_ || !havelast_ || placed != placed_) {
     redraw(shown, placed);
   } else {
-    for (int r = 0; r < placed.rows; ++r)
+    static_assert(sizeof(cell) == 2, "cells compare as bytes");
+    const auto width = static_cast<std::size_t>(placed.cols) * sizeof(cell);
+    for (int r = 0; r < placed.rows; ++r) {
+      if (std::memcmp(&shown.at(r, 0), &last_.at(r, 0), width) == 0) continue;
       for (int c = 0; c < placed.cols; ++c)
         if (shown.at(r, c) != last_.at(r, c)) putcell(r, c, shown.at(r, c));
+    }
   }
   last_ = shown;
   havelast_ = true;
@@ -235,7 +240,8 @@ void termoutput::moveto(int row, int col) {
     pen_ = aftersgr0_;
     if (aftersgr0_.fg == -2) pen_.reset();
   }
-  route_ = cupat(row, col);
+  const std::string& cup = cupat(row, col);
+  bool relative = false;
   if (cursorknown_) {
     trial_.clear();
     if (row != row_) {
@@ -251,11 +257,10 @@ void termoutput::moveto(int row, int col) {
         vertical = caps_.cuu1;
       trial_ = vertical;
     }
-    if ((row == row_ || !trial_.empty()) && trial_.size() < route_.size() &&
-        horizontal(row, col_, col, trial_) && trial_.size() < route_.size())
-      route_.swap(trial_);
+    relative = (row == row_ || !trial_.empty()) && trial_.size() < cup.size() &&
+               horizontal(row, col_, col, trial_) && trial_.size() < cup.size();
   }
-  out_ += route_;
+  out_ += relative ? trial_ : cup;
   cursorknown_ = true;
   row_ = row;
   col_ = col;

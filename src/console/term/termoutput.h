@@ -115,7 +115,7 @@ class termoutput {
       cuucache_{};
 
   std::string out_;
-  std::string route_, trial_, repeat_, over_, formatted_;  // scratch for the moves
+  std::string trial_, repeat_, over_, formatted_;  // scratch for the moves
 };
 
 }  // namespace quintaro
