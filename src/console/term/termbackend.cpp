@@ -25,6 +25,9 @@ namespace quintaro {
 
 namespace {
 
+// Far more than the terminal library takes to read an entry.
+constexpr std::size_t setuproom = 64 * 1024;
+
 bool sameminute(const clockreading& a, const clockreading& b) {
   return a.minutes == b.minutes && a.hours == b.hours && a.day == b.day && a.month == b.month &&
          a.year == b.year;
@@ -81,6 +84,15 @@ bool termbackend::setup(std::string& failure) {
     librarysetup& operator=(const librarysetup&) = delete;
   };
   std::optional<librarysetup> settingup(std::in_place);
+  // The terminal library leaves some of its allocations unchecked while it
+  // reads the entry and its names, and crashes when one fails: it gets its
+  // room, or the program refuses to start.
+  if (void* room = std::malloc(setuproom)) {
+    std::free(room);
+  } else {
+    failure = "not enough memory to set up the terminal";
+    return false;
+  }
   if (!probeterminal(name, failure)) return false;
   loaded_ = true;
   const termcaps caps = termcaps::load(name);

@@ -46,6 +46,8 @@ bool resetscolours(std::string_view sgr0) {
 
 void termoutput::setup(const termcaps& caps) {
   caps_ = caps;
+  // Room for a whole screen's update: no growing while one is made.
+  out_.reserve(8192);
   cup_ = paramcap(caps.cup);
   hpa_ = paramcap(caps.hpa);
   vpa_ = paramcap(caps.vpa);
@@ -199,6 +201,14 @@ std::string_view termoutput::bytesof(const cell& c) const noexcept {
 void termoutput::putcell(int row, int col, const cell& c) {
   const int r = origin_.row + row;
   const int k = origin_.col + col;
+  // The common case: the next cell of a run, in the colours of the moment.
+  if (cursorknown_ && r == row_ && k == col_ && k + 1 < terminal_.cols && pen_ &&
+      *pen_ == penof(c)) {
+    const std::string_view bytes = bytesof(c);
+    out_.append(bytes.data(), bytes.size());
+    ++col_;
+    return;
+  }
   if (r >= terminal_.rows || k >= terminal_.cols) return;
   // The bottom-right cell scrolls a terminal that wraps at once, unless
   // wrapping is switched off around it.
