@@ -2,10 +2,10 @@
 # running as root; otherwise the exact apt-get line is printed.
 # Building and running need only these:
 RUN_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev
-# The tests, benchmarks and fuzz targets add these (clang for libFuzzer; dpkg-dev,
-# file and lintian for the package's test):
+# The tests, benchmarks and fuzz targets add these (clang for libFuzzer, tmux for
+# the end-to-end tests inside it; dpkg-dev, file and lintian for the package's test):
 TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang \
-                 libclang-rt-14-dev dpkg-dev file lintian
+                 libclang-rt-14-dev tmux dpkg-dev file lintian
 DEB_PACKAGES := dpkg-dev file
 BENCH_PACKAGES := libbenchmark-dev libvterm-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
