@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
+#include "console/printers.h"
 #include "errors/runerror.h"
+#include "keyboard/keyprinter.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
 #include "shell/runform.h"
@@ -197,6 +200,31 @@ TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
   EXPECT_EQ(out.status, 129);
   ASSERT_EQ(out.messages.size(), 1u);
   EXPECT_NE(out.messages[0].find("1014"), std::string::npos) << out.messages[0];
+}
+
+// A backend that has no memory left once the program rests.
+class outofmemorybackend : public memorybackend {
+ public:
+  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
+    throw std::bad_alloc{};
+  }
+};
+
+TEST(RunProgram, OutOfMemoryDuringTheErrorStopEndsAsTheStopDoes) {
+  formdb db;
+  db.add({rec::windowsize{5, 30}});
+  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
+  db.add({field("Quo", fieldtype::real, 2, 2, 23)});
+  db.add({field("SecondNo", fieldtype::real, 3, 2, 23)});
+  db.add({rec::value{"FirstNo", "1e300"}});
+  db.add({rec::value{"SecondNo", "1e-300"}});
+  outofmemorybackend mb;
+  console con(mb);
+  const auto out = runprogram(db, con);
+  EXPECT_EQ(out.status, exitstatus::runerror);
+  ASSERT_EQ(out.messages.size(), 1u);
+  EXPECT_EQ(out.messages[0], errorline(errors::division));
+  EXPECT_EQ(errorline(errors::outofmemory), outofmemoryline);
 }
 
 TEST(RunProgram, CtrlCWritesProgramInterrupted) {

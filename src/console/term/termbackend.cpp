@@ -123,7 +123,7 @@ void termbackend::setprogmode() {
 }
 
 void termbackend::armemergency() {
-  terminalstate::arm(STDIN_FILENO, saved_, output_.parking() + modes_.leave());
+  terminalstate::arm(STDOUT_FILENO, STDIN_FILENO, saved_, output_.parking() + modes_.leave());
 }
 
 void termbackend::leave() noexcept {
