@@ -1,5 +1,7 @@
 #include "formdb/formfile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -147,6 +149,11 @@ class lineparser {
     if (at(' ')) return fail("blank before " + std::string(what));
     if (!at('"')) return fail("expected a string in double quotes for " + std::string(what));
     ++pos_;
+    // Sized before it is filled, so that a huge text is held once, not
+    // once and a half while it grows.
+    std::size_t end = pos_;
+    while (end < s_.size() && s_[end] != '"') end += s_[end] == '\\' ? 2 : 1;
+    out.reserve(std::min(end, s_.size()) - pos_);
     for (;;) {
       if (pos_ >= s_.size()) return fail(std::string(what) + " is not closed on its line");
       const char c = s_[pos_++];
@@ -239,6 +246,10 @@ bool formfileloader(const std::string& filename, formdb& db, std::string& failur
 
   // The whole file first: its encoding is known only once it is all read.
   std::string text;
+  // Sized once where the size is known: grown by doubling, a form with one
+  // huge line would need half as much again while it loads.
+  if (struct stat st{}; fstat(fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode))
+    text.reserve(std::min(static_cast<std::size_t>(st.st_size), maxformfilesize + 1));
   bool toolarge = false;
   std::array<char, 65536> chunk;
   for (;;) {

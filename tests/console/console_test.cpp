@@ -117,6 +117,26 @@ TEST_F(ConsoleTest, WritefieldChangesCharactersOnlyAndPaintfieldAttributesOnly) 
   }
 }
 
+TEST_F(ConsoleTest, PastesAndCopyRequestsAreTakenApartFromKeys) {
+  const std::string paste = std::string("\0\xfe", 2) + "3.14" + std::string(1, '\0');
+  const std::string ctrlins("\0\x92", 2);
+  mb.typeahead(paste + ctrlins + "7" + paste + std::string("\0\x52", 2));
+  EXPECT_FALSE(con.takecopyrequest()) << "a paste is in front";
+  EXPECT_EQ(con.takepaste(), "3.14");
+  EXPECT_FALSE(con.takepaste());
+  EXPECT_TRUE(con.takecopyrequest());
+  EXPECT_FALSE(con.takecopyrequest());
+  EXPECT_EQ(con.getkeybyte(), '7');
+  EXPECT_TRUE(con.keywaiting()) << "a paste counts as a key";
+  EXPECT_EQ(con.getkeybyte(), 0) << "a reader of keys skips the paste";
+  EXPECT_EQ(con.getkeybyte(), 0x52);
+  mb.typeahead(std::string("\0\x03", 2) + ctrlins);
+  EXPECT_EQ(con.getkeybyte(), 0);
+  EXPECT_FALSE(con.takecopyrequest()) << "inside an extended key";
+  EXPECT_EQ(con.getkeybyte(), 3);
+  EXPECT_TRUE(con.takecopyrequest());
+}
+
 TEST_F(ConsoleTest, ReadfieldGivesTheCellsCharacters) {
   con.openwindow(81, 0x17, 0x42, "", 0, 0, 5, 12);
   con.writefield(1, 2, 4, "ab");
