@@ -144,7 +144,7 @@ void console::clearnote() noexcept {
 }
 
 bool console::clickinfront() const noexcept {
-  return !extended_ && keys_.size() >= 4 && keys_[0] == 0 && keys_[1] == clickcode;
+  return !extended_ && !keys_.empty() && keys_.front().isclick();
 }
 
 bool console::clickwaiting() {
@@ -154,12 +154,11 @@ bool console::clickwaiting() {
 
 std::optional<windowpos> console::takeclick() {
   if (!clickwaiting()) return std::nullopt;
-  const int row = keys_[2];
-  const int col = keys_[3];
-  keys_.erase(keys_.begin(), keys_.begin() + 4);
+  const screenpos at = *keys_.front().click;
+  keys_.pop_front();
   const window& w = current();
-  const int r = row - w.inner.top;
-  const int c = col - w.inner.left;
+  const int r = at.row - w.inner.top;
+  const int c = at.col - w.inner.left;
   if (r < 0 || c < 0 || r >= w.inner.height || c >= w.inner.width) return std::nullopt;
   return windowpos{r, c};
 }
@@ -170,10 +169,10 @@ std::optional<std::uint8_t> console::getkeybyte() {
     while (keys_.empty()) driver_->waitkeys(keys_, screen_, cursoronscreen(), false);
     // A reader of keys has no use for a click.
     if (clickinfront()) {
-      keys_.erase(keys_.begin(), keys_.begin() + 4);
+      keys_.pop_front();
       continue;
     }
-    const std::uint8_t b = keys_.front();
+    const std::uint8_t b = keys_.front().key;
     keys_.pop_front();
     // The byte after a 0 is an extended code and is never filtered.
     if (extended_) {

@@ -19,10 +19,6 @@ struct windowpos {
   friend bool operator==(const windowpos&, const windowpos&) = default;
 };
 
-// A mouse click travels among the key bytes as 0, clickcode, screen row,
-// screen column; no key has this extended code.
-inline constexpr std::uint8_t clickcode = 0xFF;
-
 struct datereading {
   int year, month, day;
 };
@@ -123,7 +119,7 @@ class console {
   screen screen_;
   std::array<std::optional<window>, maxwindow + 1> windows_{};
   int current_ = 0;
-  std::deque<std::uint8_t> keys_;
+  inputqueue keys_;
   bool extended_ = false;  // the next byte is an extended code
   struct note {
     int row, col;

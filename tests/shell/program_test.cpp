@@ -171,17 +171,13 @@ TEST(ErrorStop, PromptNeverCoversTheMessage) {
 // A backend whose user presses Ctrl-C as soon as the program rests.
 class breakingbackend : public memorybackend {
  public:
-  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
-    throw breakrequest{};
-  }
+  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw breakrequest{}; }
 };
 
 // A backend whose user's terminal is closed as soon as the program rests.
 class hangupbackend : public memorybackend {
  public:
-  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
-    throw fatalsignal{1};
-  }
+  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw fatalsignal{1}; }
 };
 
 TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
@@ -203,9 +199,7 @@ TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
 // A backend that has no memory left once the program rests.
 class outofmemorybackend : public memorybackend {
  public:
-  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
-    throw std::bad_alloc{};
-  }
+  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw std::bad_alloc{}; }
 };
 
 TEST(RunProgram, OutOfMemoryDuringTheErrorStopEndsAsTheStopDoes) {

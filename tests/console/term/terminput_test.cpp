@@ -43,8 +43,16 @@ class pipedinput {
   int writer_ = -1;
 };
 
-std::vector<int> taken(std::deque<std::uint8_t>& keys) {
-  std::vector<int> out(keys.begin(), keys.end());
+// The key bytes taken, a click as -1 and its row and column.
+std::vector<int> taken(inputqueue& keys) {
+  std::vector<int> out;
+  for (const inputitem& i : keys) {
+    if (i.isclick()) {
+      out.insert(out.end(), {-1, i.click->row, i.click->col});
+    } else {
+      out.push_back(i.key);
+    }
+  }
   keys.clear();
   return out;
 }
@@ -54,7 +62,7 @@ class TermInputTest : public ::testing::Test {
   void SetUp() override { input.setup(true); }
   pipedinput pipe;
   terminput input;
-  std::deque<std::uint8_t> keys;
+  inputqueue keys;
 };
 
 TEST_F(TermInputTest, LoneEscWaitsForItsDeadline) {
@@ -75,7 +83,7 @@ TEST_F(TermInputTest, ClicksAreMappedFromWhereTheScreenStands) {
   input.screenat(screenpos{1, 3});
   pipe.send("\x1b[<0;11;4M");
   ASSERT_TRUE(input.read(keys));
-  EXPECT_EQ(taken(keys), (std::vector<int>{0, clickcode, 2, 7}));
+  EXPECT_EQ(taken(keys), (std::vector<int>{-1, 2, 7}));
   // Left of and above the screen: nothing.
   pipe.send("\x1b[<0;1;1M\x1b[<0;3;4M");
   ASSERT_TRUE(input.read(keys));
