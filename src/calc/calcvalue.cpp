@@ -3,7 +3,8 @@
 #include <numbers>
 
 #include "calc/calcfields.h"
-#include "calc/numtext.h"
+#include "calc/formatreal.h"
+#include "calc/parsereal.h"
 #include "numbers/reals.h"
 
 namespace quintaro {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/clock.h"
 #include "console/screen.h"
@@ -11,16 +13,20 @@
 namespace quintaro {
 
 // One thing the user did, in the order done: a PC keyboard byte (an
-// ordinary key's code, or 0 and then its extended code, as two items), or a
-// click of the first mouse button on a cell of the PC screen.
+// ordinary key's code, or 0 and then its extended code, as two items), a
+// click of the first mouse button on a cell of the PC screen, or a paste
+// (its text in code page 437).
 struct inputitem {
   std::uint8_t key = 0;
   std::optional<screenpos> click;
+  std::optional<std::string> paste;
 
-  static constexpr inputitem ofkey(std::uint8_t b) noexcept { return {b, std::nullopt}; }
-  static constexpr inputitem ofclick(screenpos at) noexcept { return {0, at}; }
-  constexpr bool isclick() const noexcept { return click.has_value(); }
-  friend constexpr bool operator==(const inputitem&, const inputitem&) = default;
+  static inputitem ofkey(std::uint8_t b) { return {b, std::nullopt, std::nullopt}; }
+  static inputitem ofclick(screenpos at) { return {0, at, std::nullopt}; }
+  static inputitem ofpaste(std::string text) { return {0, std::nullopt, std::move(text)}; }
+  bool isclick() const noexcept { return click.has_value(); }
+  bool ispaste() const noexcept { return paste.has_value(); }
+  friend bool operator==(const inputitem&, const inputitem&) = default;
 };
 using inputqueue = std::deque<inputitem>;
 

@@ -147,6 +147,27 @@ bool console::clickinfront() const noexcept {
   return !extended_ && !keys_.empty() && keys_.front().isclick();
 }
 
+bool console::iteminfront() const noexcept {
+  return !extended_ && !keys_.empty() && (keys_.front().isclick() || keys_.front().ispaste());
+}
+
+std::optional<std::string> console::takepaste() {
+  if (keys_.empty()) driver_->pollkeys(keys_);
+  if (extended_ || keys_.empty() || !keys_.front().ispaste()) return std::nullopt;
+  std::string text = std::move(*keys_.front().paste);
+  keys_.pop_front();
+  return text;
+}
+
+bool console::takecopyrequest() {
+  if (keys_.empty()) driver_->pollkeys(keys_);
+  if (extended_ || keys_.size() < 2 || keys_[0] != inputitem::ofkey(0) ||
+      keys_[1] != inputitem::ofkey(pcext::ctrlins))
+    return false;
+  keys_.erase(keys_.begin(), keys_.begin() + 2);
+  return true;
+}
+
 bool console::clickwaiting() {
   if (keys_.empty()) driver_->pollkeys(keys_);
   return clickinfront();
@@ -167,8 +188,8 @@ std::optional<std::uint8_t> console::getkeybyte() {
   for (;;) {
     if (keys_.empty()) driver_->pollkeys(keys_);
     while (keys_.empty()) driver_->waitkeys(keys_, screen_, cursoronscreen(), false);
-    // A reader of keys has no use for a click.
-    if (clickinfront()) {
+    // A reader of keys has no use for a click or a paste.
+    if (iteminfront()) {
       keys_.pop_front();
       continue;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -67,6 +68,10 @@ class console {
   std::optional<std::uint8_t> getkeybyte();
   // Whether a key is waiting; takes none. A click counts as a key.
   bool keywaiting();
+  // Takes the paste that is next: its text.
+  std::optional<std::string> takepaste();
+  // Takes a Ctrl-Ins that is next, the request to copy: whether there was one.
+  bool takecopyrequest();
   // Whether the next input is a mouse click.
   bool clickwaiting();
   // Takes the click that is next: the clicked cell in the current window's
@@ -114,6 +119,8 @@ class console {
   window& current();
   void checkspan(int row, int col, int length) const;
   bool clickinfront() const noexcept;
+  // Whether a click or a paste is in front of the queue.
+  bool iteminfront() const noexcept;
 
   backend* driver_;
   screen screen_;

@@ -1,5 +1,6 @@
 // The program's entry: read the command line; load the form, take the
 // terminal, run, restore.
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,12 +11,14 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "console/console.h"
+#include "console/term/clipboard.h"
 #include "console/term/termbackend.h"
 #include "console/term/terminalstate.h"
 #include "console/utf8text.h"
@@ -24,6 +27,7 @@
 #include "shell/cmdline.h"
 #include "shell/formcheck.h"
 #include "shell/lastwords.h"
+#include "shell/printresult.h"
 #include "shell/program.h"
 
 namespace {
@@ -92,8 +96,10 @@ int run(int argc, char** argv) {
       }
       return exitstatus::ended;
     case command::run:
+    case command::print:
       break;
   }
+  const bool printing = inv.what == command::print;
 
   const std::string file = inv.file.value_or(formfilename);
   formdb db;
@@ -104,6 +110,14 @@ int run(int argc, char** argv) {
     std::error_code ignored;
     if (!inv.file && !std::filesystem::exists(file, ignored))
       failure += startinghint(shippedform());
+    tell(failure);
+    return exitstatus::cannotstart;
+  }
+
+  // With --print standard output is the result's; the screen and the keys
+  // go to the controlling terminal.
+  std::optional<int> resultout;
+  if (printing && !(resultout = takecontrollingterminal(failure))) {
     tell(failure);
     return exitstatus::cannotstart;
   }
@@ -128,6 +142,13 @@ int run(int argc, char** argv) {
   }
   terminal->restore();
   for (const auto& line : out.messages) tell(line);
+  if (!printing || out.status != exitstatus::ended) return out.status;
+  if (!out.result) return exitstatus::noresult;
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!writeall(*resultout, exporttext(*out.result, utf8) + "\n")) {
+    tell(std::string("cannot write the result: ") + std::strerror(errno));
+    return exitstatus::cannotstart;
+  }
   return out.status;
 }
 

@@ -21,6 +21,7 @@ inline constexpr int runerror = 1;     // after the run-time error stop
 inline constexpr int cannotstart = 2;  // form file, terminal
 inline constexpr int failed = 3;       // anything unforeseen: the system refused (cannot wait
                                        // for keys), or a fault of the program
+inline constexpr int noresult = 4;     // --print, ended with Esc: nothing chosen
 inline constexpr int interrupted = 130;
 }  // namespace exitstatus
 

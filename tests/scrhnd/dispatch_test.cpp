@@ -5,6 +5,8 @@
 #include <string>
 
 #include "calc/calcfields.h"
+#include "console/printers.h"
+#include "keyboard/keyprinter.h"
 #include "scrhnd/formrig.h"
 
 namespace quintaro {

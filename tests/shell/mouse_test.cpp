@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/printers.h"
 #include "scrhnd/painting.h"
 #include "shell/runform.h"
 #include "support/memorybackend.h"

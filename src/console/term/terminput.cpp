@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -16,6 +17,7 @@ namespace quintaro {
 
 void terminput::setup(bool utf8) {
   parser_.setutf8(utf8);
+  paste_ = pastesplitter(utf8);
   for (const terminfokey& k : terminfokeys()) {
     const char* s = tigetstr(k.capname);
     if (validcap(s)) parser_.addsequence(s, k.key);
@@ -57,14 +59,37 @@ void terminput::feed(const char* bytes, std::size_t count, inputqueue& keys) {
     ~feeding() { to = nullptr; }
   } during{feeding_ = &keys};
   const std::size_t before = keys.size();
-  parser_.feed(std::string_view(bytes, count), parsed_);
+  std::string pass;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (auto paste = paste_.feed(static_cast<std::uint8_t>(bytes[i]), pass)) {
+      parser_.feed(pass, parsed_);
+      pass.clear();
+      queueparsed(keys);
+      putpaste(std::move(*paste), keys);
+    }
+  }
+  parser_.feed(pass, parsed_);
   queueparsed(keys);
   if (!origin_) refuse(keys, before);
-  // The Esc delay runs from the last byte that came.
-  if (parser_.pending())
-    escdeadline_ = clock::now() + escdelay;
+  // The Esc delay and the paste's time limit run from the last byte that came.
+  const clock::time_point now = clock::now();
+  if (parser_.pending() || paste_.holding())
+    escdeadline_ = now + escdelay;
   else
     escdeadline_.reset();
+  if (paste_.inpaste())
+    pastedeadline_ = now + pastelimit;
+  else
+    pastedeadline_.reset();
+}
+
+std::optional<terminput::clock::time_point> terminput::deadline() const noexcept {
+  if (escdeadline_ && pastedeadline_) return std::min(*escdeadline_, *pastedeadline_);
+  return escdeadline_ ? escdeadline_ : pastedeadline_;
+}
+
+void terminput::putpaste(std::string text, inputqueue& keys) {
+  if (!text.empty()) keys.push_back(inputitem::ofpaste(std::move(text)));
 }
 
 void terminput::refuse(inputqueue& keys, std::size_t from) {
@@ -89,9 +114,18 @@ void terminput::queueparsed(inputqueue& keys) {
 
 void terminput::expire(inputqueue& keys, clock::time_point now) {
   if (escdeadline_ && now >= *escdeadline_) flushesc(keys);
+  if (pastedeadline_ && now >= *pastedeadline_) {
+    const std::size_t before = keys.size();
+    if (auto paste = paste_.endpaste()) putpaste(std::move(*paste), keys);
+    if (!origin_) refuse(keys, before);
+    pastedeadline_.reset();
+  }
 }
 
 void terminput::flushesc(inputqueue& keys) {
+  std::string held;
+  paste_.flushheld(held);
+  parser_.feed(held, parsed_);
   parser_.flush(parsed_);
   queueparsed(keys);
   escdeadline_.reset();
@@ -118,6 +152,12 @@ void terminput::discard() {
   for (int reads = 0; reads < 64 && readable(); ++reads)
     if (!read(gone)) break;
   refused_ = refused;
+  // Bytes held as the start of a paste marker are the start of a key string
+  // to the parser too.
+  std::string held;
+  paste_.flushheld(held);
+  parser_.feed(held, parsed_);
+  parsed_.clear();
   parser_.discard();
   if (!parser_.pending()) escdeadline_.reset();
 }

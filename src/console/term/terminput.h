@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "console/backend.h"
 #include "console/screen.h"
 #include "console/term/keyparser.h"
+#include "console/term/pastereader.h"
 
 namespace quintaro {
 
@@ -25,6 +27,10 @@ class terminput {
   static constexpr std::chrono::milliseconds escdelay{25};
   // How often a repaint may ask the kernel whether a key has come.
   static constexpr std::chrono::microseconds pollinterval{100};
+  // A bracketed paste whose end marker has not come after this much
+  // silence ends without it: a broken terminal must not leave the keys that
+  // follow inside a paste.
+  static constexpr std::chrono::milliseconds pastelimit{500};
 
   terminput() = default;
   terminput(const terminput&) = delete;
@@ -41,8 +47,9 @@ class terminput {
   bool read(inputqueue& keys);
   // A lone Esc held past its deadline goes out as the Esc key.
   void expire(inputqueue& keys, clock::time_point now);
-  // When a held lone Esc becomes the Esc key; none while nothing is held.
-  std::optional<clock::time_point> deadline() const noexcept { return escdeadline_; }
+  // When a held lone Esc becomes the Esc key, or a paste without its end
+  // marker ends; none while nothing is held.
+  std::optional<clock::time_point> deadline() const noexcept;
   // Drops what has arrived and anything held, and the rest of a key string
   // begun.
   void discard();
@@ -62,10 +69,13 @@ class terminput {
   // The parsed key bytes to the end of `keys`.
   void queueparsed(inputqueue& keys);
   void click(const mousereport& m);
+  static void putpaste(std::string text, inputqueue& keys);
 
   keyparser parser_;
   std::deque<std::uint8_t> parsed_;  // key bytes from the parser, not yet queued
   inputqueue* feeding_ = nullptr;    // where a click goes while feeding
+  pastesplitter paste_{true};
+  std::optional<clock::time_point> pastedeadline_;
   std::optional<screenpos> origin_{screenpos{}};
   bool refused_ = false;
   std::optional<clock::time_point> escdeadline_;

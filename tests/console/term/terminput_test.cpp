@@ -43,12 +43,17 @@ class pipedinput {
   int writer_ = -1;
 };
 
-// The key bytes taken, a click as -1 and its row and column.
+// The key bytes taken, a click as -1 and its row and column, a paste as
+// its text between two -2.
 std::vector<int> taken(inputqueue& keys) {
   std::vector<int> out;
   for (const inputitem& i : keys) {
     if (i.isclick()) {
       out.insert(out.end(), {-1, i.click->row, i.click->col});
+    } else if (i.ispaste()) {
+      out.push_back(-2);
+      for (const char c : *i.paste) out.push_back(static_cast<std::uint8_t>(c));
+      out.push_back(-2);
     } else {
       out.push_back(i.key);
     }
@@ -133,6 +138,39 @@ TEST_F(TermInputTest, DiscardDropsAKeyStringItCuts) {
   pipe.send("C2");
   ASSERT_TRUE(input.read(keys));
   EXPECT_EQ(taken(keys), std::vector<int>{'2'});
+}
+
+TEST_F(TermInputTest, APasteIsOneItemAmongTheKeys) {
+  pipe.send(
+      "1\x1b[200~2\n\t\x1b"
+      "3\xcf\x80\x1b[201~4\x1b[2;5~");
+  ASSERT_TRUE(input.read(keys));
+  EXPECT_EQ(taken(keys), (std::vector<int>{'1', -2, '2', '3', 0xE3, -2, '4', 0, 146}));
+  EXPECT_FALSE(input.deadline().has_value());
+}
+
+TEST_F(TermInputTest, APasteSplitAcrossReadsIsStillOne) {
+  for (std::string_view part : {"\x1b[2", "00~5", "\n6\x1b[20", "1~"}) {
+    pipe.send(part);
+    ASSERT_TRUE(input.read(keys));
+  }
+  EXPECT_EQ(taken(keys), (std::vector<int>{-2, '5', '6', -2}));
+}
+
+TEST_F(TermInputTest, APasteWithoutItsEndEndsAtTheTimeLimit) {
+  pipe.send("\x1b[200~42\r");
+  ASSERT_TRUE(input.read(keys));
+  EXPECT_TRUE(keys.empty());
+  ASSERT_TRUE(input.deadline().has_value());
+  const auto due = *input.deadline();
+  EXPECT_GE(due - terminput::clock::now(), terminput::pastelimit - std::chrono::milliseconds(100));
+  input.expire(keys, due - std::chrono::milliseconds(1));
+  EXPECT_TRUE(keys.empty());
+  input.expire(keys, due);
+  EXPECT_EQ(taken(keys), (std::vector<int>{-2, '4', '2', -2}));
+  pipe.send("\r");
+  ASSERT_TRUE(input.read(keys));
+  EXPECT_EQ(taken(keys), std::vector<int>{13}) << "the keys after it are keys again";
 }
 
 TEST_F(TermInputTest, TheEndOfTheTerminalIsReported) {
