@@ -19,6 +19,7 @@ void formdb::add(rec::record r) {
                  [&](rec::mycursord& x) { mycursords_.push_back(x); },
                  [&](rec::lineinpstate& x) { lineinpstates_.push_back(std::move(x)); },
                  [&](rec::lineinpflag& x) { lineinpflags_.push_back(x); },
+                 [&](rec::formula& x) { formulas_.push_back(std::move(x)); },
              },
              r.kind);
 }
@@ -89,6 +90,12 @@ std::optional<rec::field> formdb::fieldcovering(int row, int col) const {
 std::optional<rec::windowsize> formdb::windowsize() const noexcept {
   if (windowsizes_.empty()) return std::nullopt;
   return windowsizes_.front();
+}
+
+bool formdb::hasformula(std::string_view name) const noexcept {
+  for (const auto& f : formulas_)
+    if (f.name == name) return true;
+  return false;
 }
 
 void formdb::setstatusmode(statusmode mode) {

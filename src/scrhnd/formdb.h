@@ -19,7 +19,10 @@ using fieldname = std::string;
 // "off" or "on"; everything that tests for "off" takes any other symbol as "on".
 using statusmode = std::string_view;
 
-// The twelve record kinds of the form database.
+class formulaprogram;  // calc/formulas.h
+
+// The record kinds of the form database: the twelve of the engine, and the
+// formulas of formula fields.
 namespace rec {
 
 struct record;
@@ -60,10 +63,21 @@ struct lineinpstate {  // kept only
   std::int16_t col = 0;
 };
 struct lineinpflag {};  // kept only
+// The field `name` shows the value of the expression `text`. The place of
+// the record in its file, for the messages of the formula compiler: its line,
+// and the line's columns (from 1) of the first character of the name and of
+// the text; `escapes` lists the characters of the text written as two (\").
+struct formula {
+  fieldname name;
+  std::string text;
+  long line = 0;
+  int namecolumn = 0, textcolumn = 0;
+  std::vector<std::uint16_t> escapes;
+};
 
 struct record {
   std::variant<insmode, actfield, screen, value, field, txtfield, windowsize, notopline,
-               windowstart, mycursord, lineinpstate, lineinpflag>
+               windowstart, mycursord, lineinpstate, lineinpflag, formula>
       kind;
 };
 
@@ -120,6 +134,16 @@ class formdb {
   std::span<const rec::actfield> actfields() const noexcept { return actfields_; }
   std::span<const rec::windowsize> windowsizes() const noexcept { return windowsizes_; }
 
+  std::span<const rec::formula> formulas() const noexcept { return formulas_; }
+  // Whether a formula record names the field: it is then an output field.
+  bool hasformula(std::string_view name) const noexcept;
+  // The formulas compiled (calc/formulas.h); none for a form without any.
+  void setformulaprogram(std::shared_ptr<formulaprogram> program) noexcept {
+    program_ = std::move(program);
+  }
+  formulaprogram* compiledformulas() noexcept { return program_.get(); }
+  const formulaprogram* compiledformulas() const noexcept { return program_.get(); }
+
  private:
   std::vector<rec::insmode> insmodes_;
   std::vector<rec::actfield> actfields_;
@@ -133,6 +157,8 @@ class formdb {
   std::vector<rec::mycursord> mycursords_;
   std::vector<rec::lineinpstate> lineinpstates_;
   std::vector<rec::lineinpflag> lineinpflags_;
+  std::vector<rec::formula> formulas_;
+  std::shared_ptr<formulaprogram> program_;
 };
 
 // Whether a field is output-only: one of the calculator's results, the memory

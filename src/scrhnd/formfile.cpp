@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "console/quoted.h"
 
@@ -29,12 +30,14 @@ enum class recordkind : std::uint8_t {
   mycursord,
   lineinpstate,
   lineinpflag,
+  formula,
 };
 
 // In the order of recordkind.
-constexpr std::array<std::string_view, 12> recordnames = {
-    "insmode",    "actfield",  "screen",      "value",     "field",        "txtfield",
-    "windowsize", "notopline", "windowstart", "mycursord", "lineinpstate", "lineinpflag"};
+constexpr std::array<std::string_view, 13> recordnames = {
+    "insmode",      "actfield",    "screen",    "value",       "field",
+    "txtfield",     "windowsize",  "notopline", "windowstart", "mycursord",
+    "lineinpstate", "lineinpflag", "formula"};
 
 std::optional<recordkind> kindof(std::string_view name) {
   for (std::size_t i = 0; i < recordnames.size(); ++i)
@@ -154,6 +157,16 @@ class lineparser {
         out.kind = r;
         return true;
       }
+      case recordkind::formula: {
+        rec::formula r;
+        if (!open(name)) return false;
+        r.namecolumn = column();
+        if (!string(r.name, "the name", false)) return false;
+        r.textcolumn = column();
+        if (!string(r.text, "the formula", true, &r.escapes)) return false;
+        out.kind = std::move(r);
+        return true;
+      }
       case recordkind::lineinpstate: {
         rec::lineinpstate r;
         if (!open(name) || !string(r.text, "the text", false) ||
@@ -192,7 +205,13 @@ class lineparser {
     return true;
   }
 
-  bool string(std::string& out, std::string_view what, bool last) {
+  // The line's column (from 1) of the first character inside a string that
+  // starts here.
+  int column() const { return static_cast<int>(std::min<std::size_t>(pos_ + 2, 32767)); }
+
+  // `escapes`, when given, gets the place of every character written as two.
+  bool string(std::string& out, std::string_view what, bool last,
+              std::vector<std::uint16_t>* escapes = nullptr) {
     if (at(' ')) return fail("blank before " + std::string(what));
     if (!at('"')) return fail("expected a string in double quotes for " + std::string(what));
     ++pos_;
@@ -204,6 +223,8 @@ class lineparser {
       if (c == '\\' && pos_ < s_.size()) {
         const char next = s_[pos_];
         if (next == 'n' || next == '\\' || next == '"') {
+          if (escapes && out.size() <= UINT16_MAX)
+            escapes->push_back(static_cast<std::uint16_t>(out.size()));
           out += next == 'n' ? '\n' : next;
           ++pos_;
           continue;
@@ -291,7 +312,9 @@ bool formfileloader(const std::string& filename, formdb& db, std::string& failur
       failure = filename + ":" + std::to_string(lineno) + ": " + *bad;
       return false;
     }
-    db.add(std::move(std::get<rec::record>(parsed)));
+    auto& r = std::get<rec::record>(parsed);
+    if (auto* f = std::get_if<rec::formula>(&r.kind)) f->line = lineno;
+    db.add(std::move(r));
     return true;
   };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "calc/calcvalue.h"
+#include "calc/formulas.h"
 #include "scrhnd/status/statusline.h"
 
 namespace quintaro {
@@ -37,6 +38,8 @@ bool openformwindow(engine& e, statusmode mode) {
 }
 
 void showfields(engine& e) {
+  // Once per repaint, before any field that shows a formula's result.
+  evaluateformulas(e.db);
   for (const rec::field& f : e.db.fields()) {
     e.con.paintfield(f.row, f.col, f.length, fieldattr);
     const auto text = calcvalue(e.db, e.con, f.name);

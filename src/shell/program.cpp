@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "calc/formulas.h"
 #include "numbers/errorstop.h"
 #include "numbers/reals.h"
 #include "numbers/runerror.h"
@@ -45,6 +46,11 @@ bool loadform(const std::string& filename, formdb& db, std::string& failure) {
   }
   if (db.fields().empty()) {
     failure = filename + ": no field record";
+    return false;
+  }
+  if (const auto bad = compileformulas(db)) {
+    failure = filename + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) +
+              ": " + bad->reason;
     return false;
   }
   return true;

@@ -101,6 +101,9 @@ std::string lineof(const rec::record& r) {
             return "lineinpstate(" + quote(x.text) + "," + n(x.col) + ")";
           },
           [](const rec::lineinpflag&) -> std::string { return "lineinpflag"; },
+          [&](const rec::formula& x) {
+            return "formula(" + quote(x.name) + "," + quote(x.text) + ")";
+          },
       },
       r.kind);
 }
@@ -124,6 +127,7 @@ std::string dump(const formdb& db) {
   for (const auto& x : db.mycursords()) put({x});
   for (const auto& x : db.lineinpstates()) put({x});
   for (std::size_t i = 0; i < db.lineinpflags(); ++i) put({rec::lineinpflag{}});
+  for (const auto& x : db.formulas()) put({x});
   return out;
 }
 

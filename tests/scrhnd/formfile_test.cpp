@@ -60,6 +60,7 @@ std::string describe(const rec::record& r) {
             return "lineinpstate(" + q(x.text) + "," + n(x.col) + ")";
           },
           [](const rec::lineinpflag&) -> std::string { return "lineinpflag"; },
+          [&](const rec::formula& x) { return "formula(" + q(x.name) + "," + q(x.text) + ")"; },
       },
       r.kind);
 }
