@@ -9,8 +9,9 @@
 #include "calc/calcvalue.h"
 #include "console/clock.h"
 #include "console/console.h"
-#include "console/memorybackend.h"
-#include "scrhnd/formdb.h"
+#include "formdb/formdb.h"
+#include "scrhnd/painting.h"
+#include "support/memorybackend.h"
 
 namespace {
 
@@ -46,8 +47,9 @@ void fullform(benchmark::State& state, memorybackend& driver) {
   db.recordvalue("SecondNo", std::string(ops.second));
   db.recordvalue("Memory", "24");
   for (auto _ : state) {
+    const clockface now = readclock(con);
     for (std::string_view name : calculatorfields)
-      benchmark::DoNotOptimize(calcvalue(db, con, name));
+      benchmark::DoNotOptimize(calcvalue(db, now, name));
   }
   state.SetLabel(std::string(ops.first) + ", " + std::string(ops.second));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(calculatorfields.size()));

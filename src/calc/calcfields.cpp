@@ -28,4 +28,8 @@ bool isresult(calcfield field) noexcept {
   return field <= calcfield::actx;
 }
 
+bool noinput(std::string_view name) noexcept {
+  return calcfieldof(name).has_value();
+}
+
 }  // namespace quintaro

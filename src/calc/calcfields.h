@@ -35,5 +35,8 @@ std::optional<calcfield> calcfieldof(std::string_view name) noexcept;
 std::string_view nameof(calcfield field) noexcept;
 // Mult to AcTX: what Enter stores into the memory.
 bool isresult(calcfield field) noexcept;
+// Whether a field is output-only: one of the calculator's results, the memory
+// or the clock. Case-sensitive.
+bool noinput(std::string_view name) noexcept;
 
 }  // namespace quintaro

@@ -127,25 +127,23 @@ std::string memorytext(const formdb& db) {
   return std::string(*text);
 }
 
-std::string datetext(console& con) {
-  const auto today = con.currentdate();
-  return formatint(today.month) + "/" + formatint(today.day);
+std::string datetext(const clockface& now) {
+  return formatint(now.month) + "/" + formatint(now.day);
 }
 
-std::string timetext(console& con) {
-  const auto now = con.currenttime();
+std::string timetext(const clockface& now) {
   return formatint(now.hours) + (now.minutes <= 9 ? ":0" : ":") + formatint(now.minutes);
 }
 
 // The text of a calculator field; there always is one.
-std::string calctext(const formdb& db, console& con, calcfield field) {
+std::string calctext(const formdb& db, const clockface& now, calcfield field) {
   switch (field) {
     case calcfield::memory:
       return memorytext(db);
     case calcfield::date:
-      return datetext(con);
+      return datetext(now);
     case calcfield::time:
-      return timetext(con);
+      return timetext(now);
     default: {
       // The constant, whatever text is stored for the field.
       const auto number = resultnumber(db, field);
@@ -172,8 +170,9 @@ std::optional<double> calcnumber(const formdb& db, calcfield field) {
   }
 }
 
-std::optional<std::string> calcvalue(const formdb& db, console& con, std::string_view name) {
-  if (const auto field = calcfieldof(name)) return calctext(db, con, *field);
+std::optional<std::string> calcvalue(const formdb& db, const clockface& now,
+                                     std::string_view name) {
+  if (const auto field = calcfieldof(name)) return calctext(db, now, *field);
   if (const auto* formulas = db.compiledformulas())
     if (const auto result = formulas->resultof(name)) return *result ? shown(**result) : zero();
   const auto text = db.textof(name);

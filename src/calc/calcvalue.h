@@ -5,16 +5,23 @@
 #include <string_view>
 
 #include "calc/calcfields.h"
-#include "console/console.h"
-#include "scrhnd/formdb.h"
+#include "formdb/formdb.h"
 
 namespace quintaro {
+
+// What the date and time fields show of one reading of the clock.
+struct clockface {
+  int month = 1;  // 1-12
+  int day = 1;    // 1-31
+  int hours = 0;
+  int minutes = 0;
+};
 
 // The text a field shows: a computed result, the constant, the clock, the
 // memory, or an input field's stored text (none when it has no text).
 // A formula field shows its formula's result as of the last evaluation
 // (calc/formulas.h).
-std::optional<std::string> calcvalue(const formdb& db, console& con, std::string_view name);
+std::optional<std::string> calcvalue(const formdb& db, const clockface& now, std::string_view name);
 
 // The number a calculator field stands for in a formula: a result's or the
 // constant's (none where the field shows no result), the memory's (0 when it

@@ -31,13 +31,14 @@ std::optional<action> actionof(const formdb& db, std::string_view name) noexcept
 
 }  // namespace
 
-bool fieldaction(formdb& db, console& con, std::string_view name) {
+bool fieldaction(formdb& db, std::string_view name) {
   const auto act = actionof(db, name);
   if (!act) return false;
   db.removevalues(act->target);
   evaluateformulas(db);
   // A run-time error here stops the program with the target already removed.
-  auto text = calcvalue(db, con, act->source);
+  // No source is a clock field, so no reading of the clock is needed.
+  auto text = calcvalue(db, clockface{}, act->source);
   // Every source (a result field or the memory) always has a text.
   db.recordvalue(fieldname(act->target), std::move(text).value());
   return true;

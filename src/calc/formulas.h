@@ -9,7 +9,7 @@
 
 #include "calc/calcfields.h"
 #include "calc/formula.h"
-#include "scrhnd/formdb.h"
+#include "formdb/formdb.h"
 
 namespace quintaro {
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "numbers/runerror.h"
+#include "console/pckey.h"
+#include "errors/runerror.h"
 
 namespace quintaro {
 
@@ -14,9 +15,6 @@ constexpr std::uint8_t framebottomleft = 192;
 constexpr std::uint8_t framebottomright = 217;
 constexpr std::uint8_t framehorizontal = 196;
 constexpr std::uint8_t framevertical = 179;
-
-constexpr std::uint8_t ctrlz = 26;
-constexpr std::uint8_t ctrlp = 16;
 
 }  // namespace
 
@@ -146,8 +144,8 @@ std::optional<std::uint8_t> console::getkeybyte() {
       return b;
     }
     if (b == 0) extended_ = true;
-    if (b == ctrlz) return std::nullopt;
-    if (b == ctrlp) continue;
+    if (b == pcbyte::ctrlz) return std::nullopt;
+    if (b == pcbyte::ctrlp) continue;
     return b;
   }
 }

@@ -68,6 +68,8 @@ class console {
 
   datereading currentdate();
   timereading currenttime();
+  // Date and time together, from one reading.
+  clockreading now() { return driver_->now(); }
 
   // Nothing is waiting: bring the screen to the display and rest until a key
   // arrives or the clock may show something new.

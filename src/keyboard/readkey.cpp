@@ -1,5 +1,7 @@
 #include "keyboard/readkey.h"
 
+#include "console/pckey.h"
+
 namespace quintaro {
 
 std::optional<keyevent> readkey(console& con) {
@@ -15,17 +17,17 @@ std::optional<keyevent> decodekey(console& con, std::uint8_t code) {
       if (!extended) return std::nullopt;
       return decodeextkey(*extended);
     }
-    case 13:
+    case pcbyte::enter:
       return keyevent::of(keykind::cr);
-    case 27:
+    case pcbyte::esc:
       return keyevent::of(keykind::esc);
-    case 3:
+    case pcbyte::ctrlc:
       return keyevent::of(keykind::break_);
-    case 9:
+    case pcbyte::tab:
       return keyevent::of(keykind::tab);
-    case 8:
+    case pcbyte::backspace:
       return keyevent::of(keykind::bdel);
-    case 127:
+    case pcbyte::ctrlbackspace:
       return keyevent::of(keykind::ctrlbdel);
     default:
       return keyevent::character(code);
@@ -34,46 +36,48 @@ std::optional<keyevent> decodekey(console& con, std::uint8_t code) {
 
 keyevent decodeextkey(std::uint8_t code) noexcept {
   switch (code) {
-    case 15:
+    case pcext::btab:
       return keyevent::of(keykind::btab);
-    case 83:
+    case pcext::del:
       return keyevent::of(keykind::del);
-    case 82:
+    case pcext::ins:
       return keyevent::of(keykind::ins);
-    case 72:
+    case pcext::up:
       return keyevent::of(keykind::up);
-    case 80:
+    case pcext::down:
       return keyevent::of(keykind::down);
-    case 75:
+    case pcext::left:
       return keyevent::of(keykind::left);
-    case 77:
+    case pcext::right:
       return keyevent::of(keykind::right);
-    case 73:
+    case pcext::pgup:
       return keyevent::of(keykind::pgup);
-    case 81:
+    case pcext::pgdn:
       return keyevent::of(keykind::pgdn);
-    case 79:
+    case pcext::end:
       return keyevent::of(keykind::end);
-    case 71:
+    case pcext::home:
       return keyevent::of(keykind::home);
-    case 115:
+    case pcext::ctrlleft:
       return keyevent::of(keykind::ctrlleft);
-    case 116:
+    case pcext::ctrlright:
       return keyevent::of(keykind::ctrlright);
-    case 117:
+    case pcext::ctrlend:
       return keyevent::of(keykind::ctrlend);
-    case 118:
+    case pcext::ctrlpgdn:
       return keyevent::of(keykind::ctrlpgdn);
-    case 119:
+    case pcext::ctrlhome:
       return keyevent::of(keykind::ctrlhome);
-    case 132:
+    case pcext::ctrlpgup:
       return keyevent::of(keykind::ctrlpgup);
     default:
       break;
   }
-  // F1-F10 and the code after them, then Shift-F1 to Ctrl-F10: 69 and 84 both give 11.
-  if (code >= 59 && code <= 69) return keyevent::fkey(code - 58);
-  if (code >= 84 && code <= 103) return keyevent::fkey(code - 73);
+  // F1-F10 and the code after them, then Shift-F1 to Ctrl-F10: the code
+  // after F10 and Shift-F1 both give 11.
+  if (code >= pcext::f1 && code <= pcext::f10 + 1) return keyevent::fkey(code - pcext::f1 + 1);
+  if (code >= pcext::shiftf1 && code <= pcext::ctrlf10)
+    return keyevent::fkey(code - pcext::shiftf1 + 11);
   return keyevent::of(keykind::otherspec);
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "numbers/runerror.h"
+#include "errors/runerror.h"
 
 namespace quintaro::real {
 namespace {

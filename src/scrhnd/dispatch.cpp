@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "calc/calcfields.h"
 #include "calc/fieldaction.h"
 #include "scrhnd/lineinp/lineedit.h"
 #include "scrhnd/navigation.h"
@@ -35,7 +36,7 @@ void putfield(engine& e, const rec::field& f, const std::string& text) {
 
 bool typechar(engine& e, const rec::field& f, keyevent k) {
   const windowpos at = e.con.getcursor();
-  const auto edited = edittext(e.db, k, at.col - f.col, fieldtext(e.db, f.name));
+  const auto edited = edittext(e.db.insmode(), k, at.col - f.col, fieldtext(e.db, f.name));
   // Only a cursor left of the field gives no text; nothing changes then.
   if (!edited) return false;
   putfield(e, f, cliptext(f.length, *edited));
@@ -48,7 +49,8 @@ void deleteat(engine& e, const rec::field& f, int offset) {
   const std::string old = fieldtext(e.db, f.name);
   // A position outside the text leaves it unchanged; it is stored and shown all the same.
   putfield(e, f,
-           edittext(e.db, keyevent::of(keykind::del), at.col - f.col + offset, old).value_or(old));
+           edittext(e.db.insmode(), keyevent::of(keykind::del), at.col - f.col + offset, old)
+               .value_or(old));
 }
 
 void movecursor(engine& e, int dcol) {
@@ -112,14 +114,14 @@ bool handlekey(engine& e, keyevent k) {
       return false;
     case keykind::cr: {
       const auto name = e.db.activefield();
-      const bool acted = name && fieldaction(e.db, e.con, *name);
+      const bool acted = name && fieldaction(e.db, *name);
       keepcursor(e);
       // A field without an action takes Enter as Tab.
       return acted || handlekey(e, keyevent::of(keykind::tab));
     }
     case keykind::ins:
       toggleinsmode(e.db);
-      showinsmode(e);
+      showinsmode(e.db, e.con);
       return true;
     case keykind::esc:
       return true;

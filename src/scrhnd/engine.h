@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "scrhnd/formdb.h"
+#include "formdb/formdb.h"
 
 namespace quintaro {
 

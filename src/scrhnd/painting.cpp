@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "calc/calcvalue.h"
 #include "calc/formulas.h"
 #include "scrhnd/status/statusline.h"
 
@@ -16,6 +15,11 @@ constexpr std::uint8_t fieldattr = 0x70;
 constexpr std::uint8_t statusattr = 0x70;
 
 }  // namespace
+
+clockface readclock(console& con) {
+  const clockreading r = con.now();
+  return {r.month, r.day, r.hours, r.minutes};
+}
 
 bool openformwindow(engine& e, statusmode mode) {
   const auto size = e.db.windowsize();
@@ -40,9 +44,10 @@ bool openformwindow(engine& e, statusmode mode) {
 void showfields(engine& e) {
   // Once per repaint, before any field that shows a formula's result.
   evaluateformulas(e.db);
+  const clockface now = readclock(e.con);
   for (const rec::field& f : e.db.fields()) {
     e.con.paintfield(f.row, f.col, f.length, fieldattr);
-    const auto text = calcvalue(e.db, e.con, f.name);
+    const auto text = calcvalue(e.db, now, f.name);
     // An input field without text keeps what the editor last wrote there.
     if (!text) continue;
     e.con.writefield(f.row, f.col, f.length, *text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/calcvalue.h"
 #include "scrhnd/engine.h"
 
 namespace quintaro {
@@ -9,6 +10,8 @@ inline constexpr int formwindownumber = 81;
 // Opens the form window (and with "on" the status window above it); false
 // without a windowsize record or for a mode other than "off" and "on".
 bool openformwindow(engine& e, statusmode mode);
+// The date and time that the clock fields show now, from one reading.
+clockface readclock(console& con);
 // Paints every field and fixed text, stopping once a key is waiting.
 void showfields(engine& e);
 

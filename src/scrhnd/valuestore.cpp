@@ -7,6 +7,10 @@
 
 namespace quintaro {
 
+std::string fieldtext(const formdb& db, std::string_view name) {
+  return std::string(db.textof(name).value_or(std::string_view{}));
+}
+
 void storevalue(formdb& db, std::string_view name, std::string text) {
   // The name may point into a record that the removal below deletes.
   fieldname owned(name);

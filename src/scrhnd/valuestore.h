@@ -7,6 +7,8 @@
 
 namespace quintaro {
 
+// The text of the field's value record, or the empty text.
+std::string fieldtext(const formdb& db, std::string_view name);
 // Replaces the field's value record; an empty text leaves none.
 void storevalue(formdb& db, std::string_view name, std::string text);
 bool typeok(fieldtype type, std::string_view text) noexcept;

@@ -12,8 +12,8 @@
 #include "console/console.h"
 #include "console/term/termbackend.h"
 #include "console/term/terminalstate.h"
+#include "formdb/formdb.h"
 #include "installpaths.h"
-#include "scrhnd/formdb.h"
 #include "shell/program.h"
 
 namespace {

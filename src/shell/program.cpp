@@ -3,11 +3,11 @@
 #include <new>
 
 #include "calc/formulas.h"
-#include "numbers/errorstop.h"
+#include "errors/runerror.h"
+#include "formdb/formfile.h"
 #include "numbers/reals.h"
-#include "numbers/runerror.h"
-#include "scrhnd/formfile.h"
 #include "scrhnd/painting.h"
+#include "shell/errorstop.h"
 #include "shell/runform.h"
 
 namespace quintaro {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "scrhnd/formdb.h"
+#include "formdb/formdb.h"
 
 namespace quintaro {
 

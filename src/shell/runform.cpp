@@ -15,13 +15,13 @@ bool isendkey(keyevent k) noexcept {
 
 std::optional<keyevent> runform(engine& e, statusmode mode) {
   e.db.setstatusmode(mode);
-  drawstatus(e);
+  drawstatus(e.db, e.con);
   showfields(e);
   if (e.db.fields().empty()) return std::nullopt;
   const rec::field& first = e.db.fields().front();
   e.con.setcursor(first.row, first.col);
   setactfield(e, first.name);
-  updatestatus(e);
+  updatestatus(e.db, e.con);
 
   for (;;) {
     showfields(e);
@@ -32,13 +32,13 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
       continue;
     }
     if (e.con.clickwaiting()) {
-      if (const auto at = e.con.takeclick(); at && handleclick(e, *at)) updatestatus(e);
+      if (const auto at = e.con.takeclick(); at && handleclick(e, *at)) updatestatus(e.db, e.con);
       continue;
     }
     const auto k = readkey(e.con);
     if (!k) continue;
     if (!handlekey(e, *k)) continue;
-    updatestatus(e);
+    updatestatus(e.db, e.con);
     if (isendkey(*k)) return k;
   }
 }

@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "calc/numtext.h"
-#include "console/console.h"
-#include "console/memorybackend.h"
-#include "numbers/runerror.h"
-#include "scrhnd/formdb.h"
+#include "errors/runerror.h"
+#include "formdb/formdb.h"
 
 namespace quintaro {
 namespace {
@@ -21,10 +19,9 @@ class CalcValue : public ::testing::Test {
   void store(std::string_view name, const char* text) {
     if (text) db.recordvalue(fieldname(name), text);
   }
-  std::optional<std::string> value(std::string_view name) { return calcvalue(db, con, name); }
+  std::optional<std::string> value(std::string_view name) { return calcvalue(db, now, name); }
 
-  memorybackend driver;
-  console con{driver};
+  clockface now{12, 25, 14, 30};
   formdb db;
 };
 
@@ -241,7 +238,7 @@ TEST_F(CalcValue, DateIsMonthAndDay) {
     const char* expected;
   } cases[] = {{12, 25, "12/25"}, {3, 3, "3/3"}, {1, 9, "1/9"}, {10, 31, "10/31"}};
   for (const auto& c : cases) {
-    driver.setclock({2026, c.month, c.day, 14, 30, 0, 0});
+    now = {c.month, c.day, 14, 30};
     EXPECT_EQ(value("date"), c.expected) << c.month << "/" << c.day;
   }
 }
@@ -253,29 +250,9 @@ TEST_F(CalcValue, TimeIsHoursAndTwoDigitMinutes) {
   } cases[] = {{0, 0, "0:00"},    {9, 5, "9:05"},   {14, 30, "14:30"},
                {23, 59, "23:59"}, {10, 9, "10:09"}, {10, 10, "10:10"}};
   for (const auto& c : cases) {
-    driver.setclock({2026, 1, 1, c.hours, c.minutes, 59, 99});
+    now = {1, 1, c.hours, c.minutes};
     EXPECT_EQ(value("time"), c.expected) << c.hours << ":" << c.minutes;
   }
-}
-
-// A clock that moves on by one minute at every reading.
-class tickingbackend : public memorybackend {
- public:
-  clockreading now() override {
-    clockreading r{2026, 12, 31, 9 + minutes_ / 60, minutes_ % 60, 0, 0};
-    ++minutes_;
-    return r;
-  }
-  int minutes_ = 59;
-};
-
-TEST(CalcValueClock, TimeComesFromOneReading) {
-  tickingbackend driver;
-  console con{driver};
-  const formdb db;
-  // Reading hours and minutes apart would give "9:00" or "10:59".
-  EXPECT_EQ(calcvalue(db, con, "time"), "9:59");
-  EXPECT_EQ(calcvalue(db, con, "time"), "10:00");
 }
 
 }  // namespace

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "calc/calcvalue.h"
-#include "console/console.h"
-#include "console/memorybackend.h"
-#include "numbers/runerror.h"
-#include "scrhnd/formdb.h"
+#include "errors/runerror.h"
+#include "formdb/formdb.h"
 
 namespace quintaro {
 namespace {
@@ -23,16 +21,16 @@ class FieldAction : public ::testing::Test {
     db.removevalues(name);
     db.recordvalue(fieldname(name), std::move(text));
   }
-  bool enter(std::string_view name) { return fieldaction(db, con, name); }
-  std::optional<std::string> shows(std::string_view name) { return calcvalue(db, con, name); }
+  bool enter(std::string_view name) { return fieldaction(db, name); }
+  std::optional<std::string> shows(std::string_view name) {
+    return calcvalue(db, clockface{}, name);
+  }
   records values() const {
     records all;
     for (const auto& v : db.values()) all.emplace_back(v.name, v.text);
     return all;
   }
 
-  memorybackend driver;
-  console con{driver};
   formdb db;
 };
 

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "calc/calcvalue.h"
-#include "console/console.h"
-#include "console/memorybackend.h"
-#include "numbers/runerror.h"
-#include "scrhnd/formdb.h"
-#include "scrhnd/formfile.h"
+#include "errors/runerror.h"
+#include "formdb/formdb.h"
+#include "formdb/formfile.h"
 
 namespace quintaro {
 namespace {
@@ -46,12 +44,10 @@ class Formulas : public ::testing::Test {
   }
   std::string shown(std::string_view name) {
     evaluateformulas(db);
-    return calcvalue(db, con, name).value_or("<none>");
+    return calcvalue(db, clockface{}, name).value_or("<none>");
   }
 
   formdb db;
-  memorybackend driver;
-  console con{driver};
 };
 
 struct showncase {

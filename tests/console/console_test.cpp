@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/memorybackend.h"
-#include "numbers/runerror.h"
+#include "errors/runerror.h"
+#include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {

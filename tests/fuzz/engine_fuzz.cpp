@@ -28,17 +28,17 @@
 #include "calc/calcvalue.h"
 #include "calc/numtext.h"
 #include "console/console.h"
-#include "console/memorybackend.h"
 #include "console/screen.h"
+#include "errors/runerror.h"
+#include "formdb/formdb.h"
+#include "formdb/formfile.h"
 #include "fuzzcheck.h"
-#include "numbers/errorstop.h"
-#include "numbers/runerror.h"
 #include "scrhnd/engine.h"
-#include "scrhnd/formdb.h"
-#include "scrhnd/formfile.h"
 #include "scrhnd/painting.h"
+#include "shell/errorstop.h"
 #include "shell/program.h"
 #include "shell/runform.h"
+#include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {
@@ -141,7 +141,7 @@ void checkscreen(const formdb& db, console& con) {
       cells += static_cast<char>(c.ch);
     }
     // An input field without text keeps what the editor last wrote there.
-    const auto text = calcvalue(db, con, f.name);
+    const auto text = calcvalue(db, readclock(con), f.name);
     if (!text) continue;
     std::string expected = text->substr(0, static_cast<std::size_t>(f.length));
     expected.resize(static_cast<std::size_t>(f.length), ' ');

@@ -16,10 +16,10 @@
 #include <variant>
 #include <vector>
 
+#include "formdb/formdb.h"
+#include "formdb/formfile.h"
+#include "formdb/overloaded.h"
 #include "fuzzcheck.h"
-#include "scrhnd/formdb.h"
-#include "scrhnd/formfile.h"
-#include "scrhnd/overloaded.h"
 
 namespace quintaro {
 namespace {

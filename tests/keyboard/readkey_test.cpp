@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/memorybackend.h"
+#include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "numbers/runerror.h"
+#include "errors/runerror.h"
 
 namespace quintaro {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "calc/calcfields.h"
 #include "scrhnd/formrig.h"
 
 namespace quintaro {

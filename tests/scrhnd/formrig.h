@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/memorybackend.h"
+#include "formdb/formdb.h"
 #include "scrhnd/engine.h"
-#include "scrhnd/formdb.h"
+#include "support/memorybackend.h"
 
 // A small form on the memory console, for the form engine's tests.
 namespace quintaro::testing {

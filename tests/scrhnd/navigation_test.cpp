@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/memorybackend.h"
 #include "scrhnd/valuestore.h"
+#include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {

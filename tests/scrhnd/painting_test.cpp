@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scrhnd/formrig.h"
+#include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {
@@ -193,6 +194,26 @@ TEST_F(ShowFields, NeverMovesTheCursor) {
   mb.typeahead("k");
   showfields(e);
   EXPECT_EQ(con.getcursor(), (windowpos{5, 7}));
+}
+
+// A clock that moves on by one minute at every reading.
+class tickingbackend : public memorybackend {
+ public:
+  clockreading now() override {
+    clockreading r{2026, 12, 31, 9 + minutes_ / 60, minutes_ % 60, 0, 0};
+    ++minutes_;
+    return r;
+  }
+  int minutes_ = 59;
+};
+
+TEST(ReadClock, TimeComesFromOneReading) {
+  tickingbackend driver;
+  console con{driver};
+  const formdb db;
+  // Reading hours and minutes apart would give "9:00" or "10:59".
+  EXPECT_EQ(calcvalue(db, readclock(con), "time"), "9:59");
+  EXPECT_EQ(calcvalue(db, readclock(con), "time"), "10:00");
 }
 
 }  // namespace

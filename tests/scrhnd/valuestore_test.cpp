@@ -5,10 +5,20 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/memorybackend.h"
+#include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {
+
+TEST(ValueStore, FieldTextIsTheFirstValueOrEmpty) {
+  formdb db;
+  EXPECT_EQ(fieldtext(db, "FirstNo"), "");
+  db.recordvalue("FirstNo", "12");
+  db.recordvalue("FirstNo", "34");
+  db.recordvalue("firstno", "56");
+  EXPECT_EQ(fieldtext(db, "FirstNo"), "12");
+  EXPECT_EQ(fieldtext(db, "SecondNo"), "");
+}
 
 TEST(ValueStore, StoreValueReplacesTheFieldsRecord) {
   formdb db;

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/memorybackend.h"
-#include "numbers/errorstop.h"
-#include "numbers/runerror.h"
+#include "errors/runerror.h"
 #include "scrhnd/painting.h"
+#include "shell/errorstop.h"
 #include "shell/runform.h"
+#include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {

@@ -3,7 +3,6 @@
 // The terminal library's function-like macros (clear, move, erase...) would
 // rewrite ordinary member calls.
 #define NCURSES_NOMACROS 1
-#define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -12,21 +11,17 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <stdexcept>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/quoted.h"
 #include "console/term/terminalstate.h"
 #include "console/term/termprobe.h"
+#include "errors/quoted.h"
 
 namespace quintaro {
 
@@ -34,35 +29,6 @@ namespace {
 
 SCREEN* terminalof(void* term) {
   return static_cast<SCREEN*>(term);
-}
-
-// A string capability as the terminal takes it raw: padding ("$<5>") is for
-// the library's output routine only.
-std::string capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (!validcap(s)) return {};
-  std::string out;
-  for (std::string_view v(s); !v.empty();) {
-    if (v.starts_with("$<")) {
-      const auto close = v.find('>');
-      if (close != std::string_view::npos) {
-        v.remove_prefix(close + 1);
-        continue;
-      }
-    }
-    out += v.front();
-    v.remove_prefix(1);
-  }
-  return out;
-}
-
-// Whether the locale's character set has the character and the terminal
-// shows it in one cell.
-bool localeshows(char32_t ch) {
-  const auto w = static_cast<wchar_t>(ch);
-  char bytes[MB_LEN_MAX];
-  std::mbstate_t state{};
-  return wcwidth(w) == 1 && std::wcrtomb(bytes, w, &state) != static_cast<std::size_t>(-1);
 }
 
 bool sameminute(const clockreading& a, const clockreading& b) {
@@ -111,7 +77,7 @@ bool termbackend::setup(std::string& failure) {
   // Only the character set: numbers, for one, read and print the same in
   // every locale.
   std::setlocale(LC_CTYPE, "");
-  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   // Until the library has its screen, an exit it makes on its own is a
   // refusal to start.
   struct librarysetup {
@@ -159,23 +125,8 @@ bool termbackend::setup(std::string& failure) {
   idlok(stdscr, FALSE);
   setprogmode();
 
-  if (has_colors() && start_color() == OK) {
-    colours_ = choosecolourmode(COLORS, COLOR_PAIRS);
-    // Pair 0, in which the library leaves the terminal after each update,
-    // is then the terminal's own reset: fewer bytes per update.
-    use_default_colors();
-  }
-  pairs_ = pairtable(colours_ == colourmode::mono ? 0 : COLOR_PAIRS);
-  pairbyattr_.fill(-1);
-  for (int a = 0; a < 256; ++a) styles_[a] = stylefor(static_cast<std::uint8_t>(a), colours_);
-  glyphs_ = makeglyphs(localeshows, acslettersof(capability("acsc")));
-
-  parser_.setutf8(utf8_);
-  for (const terminfokey& k : terminfokeys()) {
-    const char* s = tigetstr(k.capname);
-    if (validcap(s)) parser_.addsequence(s, k.key);
-  }
-  parser_.setmousehook([this](const mousereport& m) { click(m); });
+  output_.setup();
+  input_.setup(utf8);
   // Clicks on a terminal that reports them; the library turns the reports
   // off and on again around endwin. Not on the Linux console, whose mouse
   // goes through a daemon that is not read here.
@@ -274,8 +225,8 @@ void termbackend::reenter(bool suspended) {
   tcsetattr(STDIN_FILENO, TCSANOW, &prog_);
   keypad(stdscr, TRUE);
   armemergency();
-  repaintall_ = true;
-  cursorvisible_ = -1;
+  output_.invalidate();
+  output_.forgetcursor();
 }
 
 void termbackend::resize() {
@@ -283,51 +234,7 @@ void termbackend::resize() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       (size.ws_row != LINES || size.ws_col != COLS))
     resizeterm(size.ws_row, size.ws_col);
-  repaintall_ = true;
-}
-
-bool termbackend::readinput(std::deque<std::uint8_t>& keys) {
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  if (poll(&in, 1, 0) <= 0) return true;
-  if ((in.revents & POLLIN) != 0) {
-    char bytes[512];
-    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (n > 0) {
-      feed(bytes, static_cast<std::size_t>(n), keys);
-      return true;
-    }
-    // 0 is the end of the terminal; EIO a terminal that hung up.
-    return n < 0 && (errno == EINTR || errno == EAGAIN);
-  }
-  return (in.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
-}
-
-void termbackend::feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys) {
-  struct feeding {
-    std::deque<std::uint8_t>*& to;
-    ~feeding() { to = nullptr; }
-  } during{feeding_ = &keys};
-  parser_.feed(std::string_view(bytes, count), keys);
-  // The Esc delay runs from the last byte that came.
-  if (parser_.pending())
-    escdeadline_ = clock::now() + escdelay;
-  else
-    escdeadline_.reset();
-}
-
-void termbackend::flushesc(std::deque<std::uint8_t>& keys) {
-  parser_.flush(keys);
-  escdeadline_.reset();
-}
-
-void termbackend::click(const mousereport& m) {
-  // A press of the first button, nothing else: no release, drag or wheel,
-  // and none of buttons 8 to 11 (back, forward), which add 128 to 0 to 3.
-  const bool press = !m.release && (m.buttons & (3 | 32 | 64 | 128)) == 0;
-  if (!press || feeding_ == nullptr || notice_ || m.row >= screen::rows || m.col >= screen::cols)
-    return;
-  for (const int b : {0, static_cast<int>(clickcode), m.row, m.col})
-    feeding_->push_back(static_cast<std::uint8_t>(b));
+  output_.invalidate();
 }
 
 void termbackend::pollkeys(std::deque<std::uint8_t>& keys) {
@@ -337,14 +244,7 @@ void termbackend::pollkeys(std::deque<std::uint8_t>& keys) {
 void termbackend::pollinput(std::deque<std::uint8_t>& keys, bool always) {
   if (!active_) throw std::logic_error("the terminal was given back");
   handlesignals(false);
-  // A repaint asks after every field it writes; asking the kernel that often
-  // costs more than the repaint itself, and a key is still seen within
-  // pollinterval, far below what a typist notices.
-  const clock::time_point now = clock::now();
-  if (!always && now < nextpoll_) return;
-  nextpoll_ = now + pollinterval;
-  if (!readinput(keys)) throw fatalsignal{SIGHUP};
-  if (escdeadline_ && now >= *escdeadline_) flushesc(keys);
+  if (!input_.poll(keys, always)) throw fatalsignal{SIGHUP};
 }
 
 void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
@@ -368,7 +268,7 @@ void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, 
   for (;;) {
     pollfd fds[3] = {
         {STDIN_FILENO, POLLIN, 0}, {terminalstate::wakefd(), POLLIN, 0}, {timerfd_, POLLIN, 0}};
-    std::optional<clock::time_point> until = escdeadline_;
+    std::optional<clock::time_point> until = input_.deadline();
     if (blindminute && (!until || *blindminute < *until)) until = blindminute;
     int timeout = -1;
     if (until) {
@@ -379,9 +279,9 @@ void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, 
     if (ready < 0 && errno != EINTR)
       throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
     handlesignals(ready > 0 && fds[1].revents != 0);
-    if (repaintall_) present(shown, cursor);
-    if (ready > 0 && fds[0].revents != 0 && !readinput(keys)) throw fatalsignal{SIGHUP};
-    if (escdeadline_ && clock::now() >= *escdeadline_) flushesc(keys);
+    if (output_.invalid()) present(shown, cursor);
+    if (ready > 0 && fds[0].revents != 0 && !input_.read(keys)) throw fatalsignal{SIGHUP};
+    input_.expire(keys, clock::now());
     if (!keys.empty()) break;
     if (idle && !blindminute && ready > 0 && fds[2].revents != 0) {
       std::uint64_t expirations = 0;
@@ -414,94 +314,16 @@ void termbackend::show(const screen& shown, screenpos cursor) {
 }
 
 void termbackend::present(const screen& shown, screenpos cursor) {
-  const extent terminal{LINES, COLS};
-  const extent need = usedextent(shown, cursor);
-  if (repaintall_) {
-    clearok(curscr, TRUE);
-    werase(stdscr);
-    havelast_ = false;
-    notice_.reset();
-    repaintall_ = false;
-  }
-  if (!fitsin(need, terminal)) {
-    if (notice_ != terminal || noticeneed_ != need) shownotice(need, terminal);
-    return;
-  }
-  if (notice_) {
-    werase(stdscr);
-    notice_.reset();
-    havelast_ = false;
-  }
-  const int rows = std::min(screen::rows, terminal.rows);
-  const int cols = std::min(screen::cols, terminal.cols);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c)
-      if (!havelast_ || shown.at(r, c) != last_.at(r, c)) drawcell(r, c, shown.at(r, c));
-  last_ = shown;
-  havelast_ = true;
-  wmove(stdscr, cursor.row, cursor.col);
-  setcursorvisible(true);
-  wnoutrefresh(stdscr);
-  doupdate();
-}
-
-void termbackend::shownotice(extent need, extent terminal) {
-  werase(stdscr);
-  wattrset(stdscr, A_NORMAL);
-  for (const noticeline& line : sizenotice(need, terminal))
-    mvwaddnstr(stdscr, line.row, line.col, line.text.c_str(), static_cast<int>(line.text.size()));
-  notice_ = terminal;
-  noticeneed_ = need;
-  havelast_ = false;
-  setcursorvisible(false);
-  wnoutrefresh(stdscr);
-  doupdate();
-}
-
-void termbackend::drawcell(int row, int col, const cell& c) {
-  const glyph& g = glyphs_[c.ch];
-  const cellstyle& style = styles_[c.attr];
-  attr_t attrs = A_NORMAL;
-  if (style.bold) attrs |= A_BOLD;
-  if (style.blink) attrs |= A_BLINK;
-  if (style.reverse) attrs |= A_REVERSE;
-  wchar_t text[2] = {L' ', L'\0'};
-  if (!style.hidden) {
-    text[0] = static_cast<wchar_t>(g.ch);
-    if (g.linedraw) attrs |= A_ALTCHARSET;
-  }
-  cchar_t shape{};
-  setcchar(&shape, text, attrs, static_cast<short>(pairof(c.attr)), nullptr);
-  // The bottom-right cell of the terminal reports an error but is drawn.
-  mvwadd_wch(stdscr, row, col, &shape);
-}
-
-int termbackend::pairof(std::uint8_t attr) {
-  if (colours_ == colourmode::mono) return 0;
-  if (pairbyattr_[attr] >= 0) return pairbyattr_[attr];
-  const cellstyle& style = styles_[attr];
-  const pairtable::result found = pairs_.find(style.fg, style.bg);
-  if (found.isnew)
-    init_pair(static_cast<short>(found.pair), static_cast<short>(style.fg),
-              static_cast<short>(style.bg));
-  pairbyattr_[attr] = found.pair;
-  return found.pair;
-}
-
-void termbackend::setcursorvisible(bool visible) {
-  if (cursorvisible_ == static_cast<int>(visible)) return;
-  curs_set(visible ? 1 : 0);
-  cursorvisible_ = visible ? 1 : 0;
+  output_.present(shown, cursor);
+  input_.takeclicks(!output_.noticeshown());
 }
 
 void termbackend::discardinput() {
-  tcflush(STDIN_FILENO, TCIFLUSH);
-  parser_.reset();
-  escdeadline_.reset();
+  input_.discard();
 }
 
 void termbackend::bell() {
-  beep();
+  output_.bell();
 }
 
 clockreading termbackend::now() {

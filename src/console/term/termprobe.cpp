@@ -5,7 +5,9 @@
 #include <term.h>
 #include <unistd.h>
 
-#include "console/quoted.h"
+#include <string_view>
+
+#include "errors/quoted.h"
 
 namespace quintaro {
 
@@ -29,6 +31,24 @@ bool probeterminal(const char* name, std::string& failure) {
 
 bool validcap(const char* s) noexcept {
   return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (!validcap(s)) return {};
+  std::string out;
+  for (std::string_view v(s); !v.empty();) {
+    if (v.starts_with("$<")) {
+      const auto close = v.find('>');
+      if (close != std::string_view::npos) {
+        v.remove_prefix(close + 1);
+        continue;
+      }
+    }
+    out += v.front();
+    v.remove_prefix(1);
+  }
+  return out;
 }
 
 }  // namespace quintaro

@@ -14,4 +14,9 @@ bool probeterminal(const char* name, std::string& failure);
 // name that is not a string capability.
 bool validcap(const char* s) noexcept;
 
+// A string capability of the terminal set up now, as the terminal takes it
+// raw: padding ("$<5>") is for the library's output routine only. Empty when
+// the terminal lacks it.
+std::string capability(const char* name);
+
 }  // namespace quintaro

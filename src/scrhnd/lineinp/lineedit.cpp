@@ -4,7 +4,7 @@
 
 namespace quintaro {
 
-std::optional<std::string> edittext(const formdb& db, keyevent k, int pos, std::string_view old) {
+std::optional<std::string> edittext(bool insert, keyevent k, int pos, std::string_view old) {
   if (k.kind == keykind::char_) {
     // Key decoding never gives the code 0; a text must never hold it.
     if (k.payload == 0) return std::nullopt;
@@ -13,7 +13,7 @@ std::optional<std::string> edittext(const formdb& db, keyevent k, int pos, std::
     const char c = static_cast<char>(k.payload);
     std::string text = std::move(parts->front);
     text += c;
-    if (db.insmode())
+    if (insert)
       text += parts->rest;
     else
       text += dropfirst(parts->rest);
@@ -45,10 +45,6 @@ std::string dropfirst(std::string_view s) {
 std::string cliptext(int n, std::string_view s) {
   if (n <= 0) return {};
   return std::string(s.substr(0, static_cast<std::size_t>(n)));
-}
-
-std::string fieldtext(const formdb& db, std::string_view name) {
-  return std::string(db.textof(name).value_or(std::string_view{}));
 }
 
 int min(int a, int b) noexcept {

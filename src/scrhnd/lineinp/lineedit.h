@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "keyboard/keyevent.h"
-#include "scrhnd/formdb.h"
 
 // The editor's text operations: pure, they build new texts.
 namespace quintaro {
@@ -15,16 +14,13 @@ struct splittext {
   std::string rest;
 };
 
-// Inserts or overwrites a char_ event at `pos` (by the insert mode of `db`),
-// or deletes at `pos` for del. No result for other events or a char_ at a
-// negative position.
-std::optional<std::string> edittext(const formdb& db, keyevent k, int pos, std::string_view old);
+// Inserts (with `insert`) or overwrites a char_ event at `pos`, or deletes at
+// `pos` for del. No result for other events or a char_ at a negative position.
+std::optional<std::string> edittext(bool insert, keyevent k, int pos, std::string_view old);
 // Front and rest at `pos`, blanks filling a gap past the end; none when negative.
 std::optional<splittext> splitat(int pos, std::string_view s);
 std::string dropfirst(std::string_view s);
 std::string cliptext(int n, std::string_view s);
-// The text of the field's value record, or the empty text.
-std::string fieldtext(const formdb& db, std::string_view name);
 int min(int a, int b) noexcept;
 int max(int a, int b) noexcept;
 

@@ -1,7 +1,8 @@
 #include "scrhnd/status/statusline.h"
 
+#include <algorithm>
+
 #include "numbers/reals.h"
-#include "scrhnd/lineinp/lineedit.h"
 
 namespace quintaro {
 
@@ -11,61 +12,61 @@ constexpr std::string_view labels = "ROW:      COL:";
 
 }  // namespace
 
-void drawstatus(engine& e) {
-  if (e.db.notopline()) return;
-  const int back = e.con.currentwindow();
-  e.con.selectwindow(statuswindownumber);
-  e.con.writefield(0, 0, 30, labels);
-  e.con.selectwindow(back);
+void drawstatus(const formdb& db, console& con) {
+  if (db.notopline()) return;
+  const int back = con.currentwindow();
+  con.selectwindow(statuswindownumber);
+  con.writefield(0, 0, 30, labels);
+  con.selectwindow(back);
 }
 
-void updatestatus(engine& e) {
+void updatestatus(const formdb& db, console& con) {
   // A burst of typed keys does not redraw the line for every key.
-  if (e.con.keywaiting()) return;
-  if (e.db.notopline()) return;
-  const int back = e.con.currentwindow();
-  const windowpos at = e.con.getcursor();
-  e.con.selectwindow(statuswindownumber);
-  writestatus(e, 4, 4, formatint(at.row));
-  writestatus(e, 14, 4, formatint(at.col));
-  showfieldinfo(e, at.row, at.col);
-  e.con.selectwindow(back);
-  e.con.setcursor(at.row, at.col);
+  if (con.keywaiting()) return;
+  if (db.notopline()) return;
+  const int back = con.currentwindow();
+  const windowpos at = con.getcursor();
+  con.selectwindow(statuswindownumber);
+  writestatus(db, con, 4, 4, formatint(at.row));
+  writestatus(db, con, 14, 4, formatint(at.col));
+  showfieldinfo(db, con, at.row, at.col);
+  con.selectwindow(back);
+  con.setcursor(at.row, at.col);
 }
 
-void showinsmode(engine& e) {
-  if (e.db.notopline()) return;
-  const int back = e.con.currentwindow();
-  e.con.selectwindow(statuswindownumber);
-  writestatus(e, 20, 9, insmodeword(e.db));
-  e.con.selectwindow(back);
+void showinsmode(const formdb& db, console& con) {
+  if (db.notopline()) return;
+  const int back = con.currentwindow();
+  con.selectwindow(statuswindownumber);
+  writestatus(db, con, 20, 9, insmodeword(db));
+  con.selectwindow(back);
 }
 
-void writestatus(engine& e, int col, int length, std::string_view text) {
-  const auto size = e.db.windowsize();
+void writestatus(const formdb& db, console& con, int col, int length, std::string_view text) {
+  const auto size = db.windowsize();
   if (!size) return;
   const int w = size->cols;
   if (col >= w) return;
-  e.con.writefield(0, col, min(length, w - col), text);
+  con.writefield(0, col, std::min(length, w - col), text);
 }
 
-void showfieldinfo(engine& e, int row, int col) {
-  if (e.con.keywaiting()) return;
-  if (const auto f = e.db.fieldcovering(row, col)) {
-    writestatus(e, 30, 8, typename_(f->type));
-    writestatus(e, 38, 42, f->name);
+void showfieldinfo(const formdb& db, console& con, int row, int col) {
+  if (con.keywaiting()) return;
+  if (const auto f = db.fieldcovering(row, col)) {
+    writestatus(db, con, 30, 8, typename_(f->type));
+    writestatus(db, con, 38, 42, f->name);
     return;
   }
-  if (e.con.keywaiting()) return;
-  for (const rec::txtfield& t : e.db.txtfields()) {
+  if (con.keywaiting()) return;
+  for (const rec::txtfield& t : db.txtfields()) {
     // The cell just behind a fixed text still counts as on it.
     if (t.row == row && t.col <= col && col <= t.col + t.length) {
-      writestatus(e, 30, 1, "\"");
-      writestatus(e, 31, 49, t.text);
+      writestatus(db, con, 30, 1, "\"");
+      writestatus(db, con, 31, 49, t.text);
       return;
     }
   }
-  writestatus(e, 30, 50, "");
+  writestatus(db, con, 30, 50, "");
 }
 
 std::string_view typename_(fieldtype type) noexcept {

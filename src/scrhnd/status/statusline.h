@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "scrhnd/engine.h"
+#include "console/console.h"
+#include "formdb/formdb.h"
 
 // The status line above the form; every operation does nothing while the
 // form database holds notopline.
@@ -10,11 +11,11 @@ namespace quintaro {
 
 inline constexpr int statuswindownumber = 85;
 
-void drawstatus(engine& e);
-void updatestatus(engine& e);
-void showinsmode(engine& e);
-void writestatus(engine& e, int col, int length, std::string_view text);
-void showfieldinfo(engine& e, int row, int col);
+void drawstatus(const formdb& db, console& con);
+void updatestatus(const formdb& db, console& con);
+void showinsmode(const formdb& db, console& con);
+void writestatus(const formdb& db, console& con, int col, int length, std::string_view text);
+void showfieldinfo(const formdb& db, console& con, int row, int col);
 // "integer", "real" or "string"; `typename` is a keyword.
 std::string_view typename_(fieldtype type) noexcept;
 std::string_view insmodeword(const formdb& db) noexcept;

@@ -44,11 +44,8 @@ TEST(LineEdit, EditTextFollowsTheModeAndThePosition) {
        "\xff"
        "bc"},
   };
-  for (const auto& c : cases) {
-    formdb db;
-    if (c.insert) db.recordinsmode();
-    EXPECT_EQ(edittext(db, c.key, c.pos, c.old), c.expected) << c.label;
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(edittext(c.insert, c.key, c.pos, c.old), c.expected) << c.label;
 }
 
 TEST(LineEdit, SplitAtCutsOrPads) {
@@ -80,16 +77,6 @@ TEST(LineEdit, DropFirstAndClipText) {
   EXPECT_EQ(cliptext(3, ""), "");
   EXPECT_EQ(cliptext(0, "abc"), "");
   EXPECT_EQ(cliptext(-1, "abc"), "");
-}
-
-TEST(LineEdit, FieldTextIsTheFirstValueOrEmpty) {
-  formdb db;
-  EXPECT_EQ(fieldtext(db, "FirstNo"), "");
-  db.recordvalue("FirstNo", "12");
-  db.recordvalue("FirstNo", "34");
-  db.recordvalue("firstno", "56");
-  EXPECT_EQ(fieldtext(db, "FirstNo"), "12");
-  EXPECT_EQ(fieldtext(db, "SecondNo"), "");
 }
 
 TEST(LineEdit, MinAndMax) {

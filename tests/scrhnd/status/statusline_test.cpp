@@ -39,7 +39,7 @@ TEST_F(StatusLine, DrawStatusWritesTheLabelsAndLeavesTheCursorInTheForm) {
   open(10, 40);
   con.setcursor(3, 4);
   mark();
-  drawstatus(e);
+  drawstatus(db, con);
   EXPECT_EQ(status(0, 31), "ROW:      COL:                #");
   EXPECT_EQ(con.currentwindow(), formwindownumber);
   EXPECT_EQ(con.getcursor(), (windowpos{3, 4}));
@@ -47,9 +47,9 @@ TEST_F(StatusLine, DrawStatusWritesTheLabelsAndLeavesTheCursorInTheForm) {
 
 TEST_F(StatusLine, UpdateStatusShowsTheCursorPosition) {
   open(20, 40);
-  drawstatus(e);
+  drawstatus(db, con);
   con.setcursor(12, 7);
-  updatestatus(e);
+  updatestatus(db, con);
   EXPECT_EQ(status(4, 4), "12  ");
   EXPECT_EQ(status(14, 4), "7   ");
   EXPECT_EQ(status(0, 4), "ROW:");
@@ -58,7 +58,7 @@ TEST_F(StatusLine, UpdateStatusShowsTheCursorPosition) {
   EXPECT_EQ(con.getcursor(), (windowpos{12, 7}));
 
   con.setcursor(0, 0);
-  updatestatus(e);
+  updatestatus(db, con);
   EXPECT_EQ(status(4, 4), "0   ") << "an old longer number leaves nothing behind";
   EXPECT_EQ(status(14, 4), "0   ");
 }
@@ -69,9 +69,9 @@ TEST_F(StatusLine, NothingIsWrittenWithNoTopLine) {
   db.recordinsmode();
   db.setstatusmode("off");
   mark();
-  drawstatus(e);
-  updatestatus(e);
-  showinsmode(e);
+  drawstatus(db, con);
+  updatestatus(db, con);
+  showinsmode(db, con);
   EXPECT_EQ(statusline(), std::string(43, '#'));
   EXPECT_EQ(con.currentwindow(), formwindownumber);
 }
@@ -82,9 +82,9 @@ TEST_F(StatusLine, WithModeOffNoStatusWindowIsTouched) {
   ASSERT_TRUE(openformwindow(e, "off"));
   db.setstatusmode("off");
   con.setcursor(2, 3);
-  drawstatus(e);
-  updatestatus(e);
-  showinsmode(e);
+  drawstatus(db, con);
+  updatestatus(db, con);
+  showinsmode(db, con);
   EXPECT_EQ(con.getcursor(), (windowpos{2, 3}));
   EXPECT_EQ(con.display().at(0, 0).ch, 218) << "form frame on screen row 0";
 }
@@ -95,13 +95,13 @@ TEST_F(StatusLine, WaitingKeysSkipTheUpdate) {
   con.setcursor(2, 1);
   mark();
   mb.typeahead("x");
-  updatestatus(e);
+  updatestatus(db, con);
   con.selectwindow(statuswindownumber);
-  showfieldinfo(e, 2, 1);
+  showfieldinfo(db, con, 2, 1);
   con.selectwindow(formwindownumber);
   EXPECT_EQ(statusline(), std::string(43, '#'));
   EXPECT_EQ(con.getkeybyte(), std::uint8_t{'x'}) << "the key is not taken";
-  updatestatus(e);
+  updatestatus(db, con);
   EXPECT_EQ(status(4, 4), "2   ") << "catches up once the keys are read";
   EXPECT_EQ(status(30, 9), "integer A");
 }
@@ -130,7 +130,7 @@ TEST(StatusLineKeys, AKeyArrivingAfterTheFieldSearchSkipsTheFixedText) {
   ASSERT_TRUE(openformwindow(e, "on"));
   db.setstatusmode("on");
   con.selectwindow(statuswindownumber);
-  showfieldinfo(e, 1, 2);
+  showfieldinfo(db, con, 1, 2);
   EXPECT_EQ(con.display().rowtext(0).substr(30, 6), "      ");
   EXPECT_TRUE(con.keywaiting());
 }
@@ -139,10 +139,10 @@ TEST_F(StatusLine, ShowInsModeShowsTheModeWord) {
   open(10, 40);
   con.setcursor(4, 6);
   mark();
-  showinsmode(e);
+  showinsmode(db, con);
   EXPECT_EQ(status(19, 11), "#overwrite#");
   db.recordinsmode();
-  showinsmode(e);
+  showinsmode(db, con);
   EXPECT_EQ(status(19, 11), "#insert   #");
   EXPECT_EQ(con.currentwindow(), formwindownumber);
   EXPECT_EQ(con.getcursor(), (windowpos{4, 6}));
@@ -176,7 +176,7 @@ TEST_F(StatusLine, FieldInfoShowsWhatLiesUnderTheCursor) {
   for (const auto& r : rows) {
     mark();
     con.selectwindow(statuswindownumber);
-    showfieldinfo(e, r.r, r.c);
+    showfieldinfo(db, con, r.r, r.c);
     EXPECT_EQ(status(30, 20), r.shown) << r.label;
     EXPECT_EQ(status(29, 1), "#") << r.label;
   }
@@ -184,7 +184,7 @@ TEST_F(StatusLine, FieldInfoShowsWhatLiesUnderTheCursor) {
   text(4, 0, 3, "abc");
   mark();
   con.selectwindow(statuswindownumber);
-  showfieldinfo(e, 4, 3);
+  showfieldinfo(db, con, 4, 3);
   EXPECT_EQ(status(30, 4), "\"abc");
 }
 
@@ -202,7 +202,7 @@ TEST_F(StatusLine, ItemsEndBeforeTheWindowSizeColumns) {
     rig.field(longname, fieldtype::str, 0, 0, 3);
     rig.con.selectwindow(statuswindownumber);
     rig.con.writefield(0, 0, r.w + 3, std::string(static_cast<std::size_t>(r.w + 3), '#'));
-    showfieldinfo(rig.e, 0, 1);
+    showfieldinfo(rig.db, rig.con, 0, 1);
     const std::string line = rig.cells(0, 0, r.w + 3, statuswindownumber);
     EXPECT_EQ(line.substr(30, 8), "string  ") << "w = " << r.w;
     EXPECT_EQ(line.substr(38, static_cast<std::size_t>(r.shown)),
@@ -217,17 +217,17 @@ TEST_F(StatusLine, AnItemStartingAtOrBeyondTheWidthIsNotWritten) {
   field("Name", fieldtype::int_, 0, 0, 3);
   mark();
   con.selectwindow(statuswindownumber);
-  showfieldinfo(e, 0, 0);
+  showfieldinfo(db, con, 0, 0);
   // The type word is cut to five characters; the name at 38 is not written.
   EXPECT_EQ(statusline(), std::string(30, '#') + "integ" + "###");
 
   mark();
-  writestatus(e, 35, 3, "abc");
-  writestatus(e, 36, 3, "abc");
+  writestatus(db, con, 35, 3, "abc");
+  writestatus(db, con, 36, 3, "abc");
   EXPECT_EQ(statusline(), std::string(38, '#'));
-  writestatus(e, 34, 3, "abc");
+  writestatus(db, con, 34, 3, "abc");
   EXPECT_EQ(statusline(), std::string(34, '#') + "a###");
-  writestatus(e, 30, 3, "");
+  writestatus(db, con, 30, 3, "");
   EXPECT_EQ(statusline(), std::string(30, '#') + "   #a###");
 }
 

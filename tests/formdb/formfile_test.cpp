@@ -1,4 +1,4 @@
-#include "scrhnd/formfile.h"
+#include "formdb/formfile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "scrhnd/overloaded.h"
+#include "formdb/overloaded.h"
 
 namespace quintaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "scrhnd/formfile.h"
+#include "formdb/formfile.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/quoted.h"
+#include "errors/quoted.h"
 
 namespace quintaro {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "calc/calcvalue.h"
-#include "scrhnd/formfile.h"
+#include "formdb/formfile.h"
 #include "scrhnd/formrig.h"
 #include "scrhnd/painting.h"
 #include "shell/runform.h"
@@ -68,7 +68,7 @@ class Session : public ::testing::Test, protected formrig {
     for (const auto& x : expected) EXPECT_EQ(shown(x.name), x.text) << when << ": " << x.name;
     // Every result field shows what the calculator gives for it.
     for (const char* name : resultfields) {
-      const auto text = calcvalue(db, con, name);
+      const auto text = calcvalue(db, readclock(con), name);
       ASSERT_TRUE(text) << name;
       EXPECT_EQ(shown(name), *text) << when << ": " << name;
       EXPECT_NE(*text, "0") << name << " with X = 6 and Y = 4";

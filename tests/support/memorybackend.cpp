@@ -1,4 +1,4 @@
-#include "console/memorybackend.h"
+#include "support/memorybackend.h"
 
 #include <stdexcept>
 

@@ -1,12 +1,12 @@
-#include "numbers/errorstop.h"
+#include "shell/errorstop.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "errors/runerror.h"
 #include "numbers/reals.h"
-#include "numbers/runerror.h"
 
 namespace quintaro {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "console/memorybackend.h"
 #include "scrhnd/painting.h"
 #include "shell/runform.h"
+#include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-#include "scrhnd/formdb.h"
+#include "formdb/formdb.h"
 
 namespace quintaro {
 

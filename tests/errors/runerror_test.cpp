@@ -1,4 +1,4 @@
-#include "numbers/runerror.h"
+#include "errors/runerror.h"
 
 #include <gtest/gtest.h>
 

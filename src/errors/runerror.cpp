@@ -1,4 +1,4 @@
-#include "numbers/runerror.h"
+#include "errors/runerror.h"
 
 namespace quintaro {
 

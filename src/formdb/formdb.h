@@ -161,8 +161,4 @@ class formdb {
   std::shared_ptr<formulaprogram> program_;
 };
 
-// Whether a field is output-only: one of the calculator's results, the memory
-// or the clock (calc/calcfields.h). Case-sensitive.
-bool noinput(std::string_view name) noexcept;
-
 }  // namespace quintaro

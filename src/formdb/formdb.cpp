@@ -1,7 +1,6 @@
-#include "scrhnd/formdb.h"
+#include "formdb/formdb.h"
 
-#include "calc/calcfields.h"
-#include "scrhnd/overloaded.h"
+#include "formdb/overloaded.h"
 
 namespace quintaro {
 
@@ -101,10 +100,6 @@ bool formdb::hasformula(std::string_view name) const noexcept {
 void formdb::setstatusmode(statusmode mode) {
   removenotoplines();
   if (mode == "off") recordnotopline();
-}
-
-bool noinput(std::string_view name) noexcept {
-  return calcfieldof(name).has_value();
 }
 
 }  // namespace quintaro

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "scrhnd/formfile.h"
+#include "formdb/formfile.h"
 
 namespace quintaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/quoted.h"
+#include "errors/quoted.h"
 
 namespace quintaro {
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "console/pckey.h"
+
+namespace quintaro {
+
+// What the key strings of the terminals the program knows stand for: xterm
+// (both cursor key modes and the modifier forms), tmux and screen, the
+// Linux console and rxvt.
+
+// The key a whole escape sequence, from its Esc, stands for; none when it
+// is no key the tables know.
+std::optional<pckey> builtinkey(std::string_view seq);
+
+// The Alt form of a key, which rxvt and screen send as Esc and the key.
+std::optional<pckey> altform(pckey key);
+
+// The terminfo capabilities that name keys the parser should learn from the
+// terminal's own entry (F11 and up are left out: their meaning differs
+// between terminals, and the built-in tables know them).
+struct terminfokey {
+  const char* capname;
+  pckey key;
+};
+std::span<const terminfokey> terminfokeys() noexcept;
+
+// A mouse report, consumed whole by the parser and handed to its hook.
+struct mousereport {
+  int buttons = 0;  // as the terminal codes them: bits 0-1 button, 4 shift, 8 alt, 16 ctrl,
+                    // 32 motion, 64 wheel
+  int row = 0;      // screen cell, from 0
+  int col = 0;
+  bool release = false;
+};
+
+// The report a whole escape sequence is, in xterm's X10 or SGR form.
+std::optional<mousereport> mousereportof(std::string_view seq);
+
+}  // namespace quintaro

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "console/term/keyparser.h"
+
+namespace quintaro {
+
+// Keys from the terminal: the bytes on standard input decoded to PC key
+// bytes, a lone Esc taken as the Esc key once its deadline has passed, and
+// clicks turned into the click code with their cell.
+class terminput {
+ public:
+  using clock = std::chrono::steady_clock;
+
+  // A lone Esc is taken as the Esc key after this much silence. Terminals
+  // send a key's whole string at once, so this only has to cover a string
+  // split on its way; short, so that Esc ends the program at once.
+  static constexpr std::chrono::milliseconds escdelay{25};
+  // How often a repaint may ask the kernel whether a key has come.
+  static constexpr std::chrono::microseconds pollinterval{100};
+
+  terminput() = default;
+  terminput(const terminput&) = delete;
+  terminput& operator=(const terminput&) = delete;
+
+  // Learns the key strings of the terminal the library has set up.
+  void setup(bool utf8);
+
+  // What has arrived, without waiting, asking the kernel at most every
+  // pollinterval unless `always`; a lone Esc past its deadline goes out.
+  // False when the terminal is gone.
+  bool poll(std::deque<std::uint8_t>& keys, bool always);
+  // Reads what has arrived without waiting; false when the terminal is gone.
+  bool read(std::deque<std::uint8_t>& keys);
+  // A lone Esc held past its deadline goes out as the Esc key.
+  void expire(std::deque<std::uint8_t>& keys, clock::time_point now);
+  // When a held lone Esc becomes the Esc key; none while nothing is held.
+  std::optional<clock::time_point> deadline() const noexcept { return escdeadline_; }
+  // Drops what has arrived and anything held.
+  void discard();
+  // Clicks are taken only while the PC screen is what the terminal shows.
+  void takeclicks(bool on) noexcept { clicks_ = on; }
+
+ private:
+  void feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys);
+  void flushesc(std::deque<std::uint8_t>& keys);
+  void click(const mousereport& m);
+
+  keyparser parser_;
+  std::deque<std::uint8_t>* feeding_ = nullptr;  // where a click goes while feeding
+  bool clicks_ = true;
+  std::optional<clock::time_point> escdeadline_;
+  clock::time_point nextpoll_{};
+};
+
+}  // namespace quintaro
