@@ -1,0 +1,127 @@
+// The example forms of formula fields (forms/examples) through the real
+// program: operands typed, the exact texts of the results read back.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calcform.h"
+#include "harness.h"
+
+namespace quintaro::e2e {
+namespace {
+
+const fs::path examplesdir = fs::path(QUINTARO_SOURCE_DIR) / "forms/examples";
+
+// A result field by its place in the form (row and column inside the frame).
+struct shownresult {
+  int row, col;
+  const char* text;
+};
+
+struct example {
+  const char* form;
+  const char* typed;  // keys from the first field on
+  std::vector<shownresult> results;
+};
+
+// The form's top left corner: where its frame starts.
+std::optional<position> origin(const ptysession& t) {
+  return t.find("\u250C");
+}
+
+// The 23 cells of the field at (row, col), trailing blanks removed.
+std::string fieldat(const ptysession& t, position o, int row, int col) {
+  std::string out;
+  for (int c = 0; c < 23; ++c) {
+    const cell k = t.cellat(o.row + 1 + row, o.col + 1 + col + c);
+    for (char32_t ch : k.chars) out += static_cast<char>(ch);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string mismatches(const ptysession& t, const example& e) {
+  const auto o = origin(t);
+  if (!o) return "no form on the screen";
+  std::string out;
+  for (const shownresult& r : e.results) {
+    const std::string shown = fieldat(t, *o, r.row, r.col);
+    if (shown != r.text)
+      out += std::to_string(r.row) + "," + std::to_string(r.col) + " shows '" + shown +
+             "', not '" + r.text + "'\n";
+  }
+  return out;
+}
+
+const example examples[] = {
+    // 10000 at 5 % over 2 years: 24 payments of 438.71.
+    {"LOAN.FMT",
+     "10000\t5\t2",
+     {{7, 20, "24"}, {8, 20, "438.71389734"}, {9, 20, "10529.133536"}, {10, 20, "529.13353618"}}},
+    {"OHM.FMT",
+     "12\t48\t\t\t0.5\t8",
+     {{5, 20, "0.25"}, {6, 20, "3"}, {11, 20, "4"}, {12, 20, "2"}}},
+    {"TRIANGLE.FMT",
+     "3\t4",
+     {{5, 20, "5"},
+      {6, 20, "36.869897646"},
+      {7, 20, "53.130102354"},
+      {8, 20, "6"},
+      {9, 20, "12"}}},
+    {"UNITS.FMT",
+     "100\t\t\t-40\t\t42.195\t\t1\t\t12",
+     {{4, 20, "212"},
+      {5, 20, "373.15"},
+      {7, 20, "-40"},
+      {11, 20, "26.218757456"},
+      {13, 20, "3.280839895"},
+      {15, 20, "30.48"}}},
+};
+
+TEST(examples, EachFormComputesFromTypedOperands) {
+  for (const example& e : examples) {
+    scratchdir dir(examplesdir / e.form);
+    ptysession t(calculator(dir));
+    ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience))
+        << e.form << '\n'
+        << t.dump();
+    t.send(e.typed);
+    EXPECT_TRUE(t.waituntil([&] { return mismatches(t, e).empty(); }, patience))
+        << e.form << '\n'
+        << mismatches(t, e) << t.dump();
+    t.send("\x1b");
+    const auto st = t.waitexit(patience);
+    ASSERT_TRUE(st) << e.form << '\n' << t.dump();
+    EXPECT_EQ(st->shellstatus(), 0) << e.form << '\n' << t.dump();
+  }
+}
+
+// A result follows its operand, and Enter on it stores it into Memory.
+TEST(examples, ResultsFollowEveryKeystrokeAndEnterStoresOne) {
+  scratchdir dir(examplesdir / "LOAN.FMT");
+  ptysession t(calculator(dir));
+  ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience)) << t.dump();
+  const example before = {"LOAN.FMT", "", {{7, 20, "0"}, {8, 20, "0"}}};
+  EXPECT_TRUE(t.waituntil([&] { return mismatches(t, before).empty(); }, patience))
+      << mismatches(t, before) << t.dump();
+  t.send("1200\t12\t1");
+  const example typed = {"LOAN.FMT", "", {{7, 20, "12"}, {8, 20, "106.61854641"}}};
+  EXPECT_TRUE(t.waituntil([&] { return mismatches(t, typed).empty(); }, patience))
+      << mismatches(t, typed) << t.dump();
+  t.send("0");  // 10 years
+  const example longer = {"LOAN.FMT", "", {{7, 20, "120"}, {8, 20, "17.216513808"}}};
+  EXPECT_TRUE(t.waituntil([&] { return mismatches(t, longer).empty(); }, patience))
+      << mismatches(t, longer) << t.dump();
+  t.send("\t\t\r");  // Enter on the monthly payment
+  const example stored = {"LOAN.FMT", "", {{12, 20, "17.216513808"}}};
+  EXPECT_TRUE(t.waituntil([&] { return mismatches(t, stored).empty(); }, patience))
+      << mismatches(t, stored) << t.dump();
+  t.send("\x1b");
+  ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+}
+
+}  // namespace
+}  // namespace quintaro::e2e
