@@ -339,23 +339,23 @@ bool iszero(double x) noexcept {
   return real::equal(x, 0.0);
 }
 
-// Below this every double is an integer, and halving it stays exact.
+// Below this every double is an integer.
 constexpr double exactintegers = 9007199254740992.0;  // 2^53
 
 // x ^ y. An integer exponent multiplies (or divides) the base by itself, so
 // small powers are exact and a negative base works; any other exponent needs
 // a base of at least 0 and goes through the logarithm.
 std::optional<double> power(double x, double y) {
-  if (real::less(real::abs(y), exactintegers) && std::floor(y) == y) {
-    double n = real::abs(y);
+  if (real::less(real::abs(y), exactintegers) && std::trunc(y) == y) {
+    auto n = static_cast<std::uint64_t>(real::abs(y));
     double result = 1.0;
     double base = x;
     // The base is squared only while bits of n remain, so no square is
     // formed beyond the power itself.
     for (;;) {
-      if (std::fmod(n, 2.0) == 1.0) result = real::multiply(result, base);
-      n = std::floor(n / 2.0);
-      if (iszero(n)) break;
+      if ((n & 1) != 0) result = real::multiply(result, base);
+      n >>= 1;
+      if (n == 0) break;
       base = real::multiply(base, base);
     }
     if (!real::less(y, 0.0)) return result;

@@ -29,6 +29,12 @@ formulafailure attext(const rec::formula& r, std::size_t at, std::string reason)
   return {r.line, textcolumn(r, at), std::move(reason)};
 }
 
+// The order of the names looked up on every repaint: most comparisons are
+// decided by the lengths alone.
+bool shorterorbefore(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 bool isoperand(std::string_view name) {
   return name == "FirstNo" || name == "SecondNo";
 }
@@ -122,7 +128,7 @@ std::optional<formulafailure> compileformulas(formdb& db) {
     program->byname_.push_back({records[i].name, static_cast<std::uint32_t>(i)});
   }
   std::sort(program->byname_.begin(), program->byname_.end(),
-            [](const auto& a, const auto& b) { return a.field < b.field; });
+            [](const auto& a, const auto& b) { return shorterorbefore(a.field, b.field); });
   program->values_.assign(program->slots_.size(), 0.0);
   program->present_.assign(program->slots_.size(), 0);
   program->stack_.assign(depth, 0.0);
@@ -153,8 +159,9 @@ void formulaprogram::evaluate(const formdb& db) {
 }
 
 std::optional<std::optional<double>> formulaprogram::resultof(std::string_view field) const {
-  const auto it = std::lower_bound(byname_.begin(), byname_.end(), field,
-                                   [](const named& n, std::string_view f) { return n.field < f; });
+  const auto it = std::lower_bound(
+      byname_.begin(), byname_.end(), field,
+      [](const named& n, std::string_view f) { return shorterorbefore(n.field, f); });
   if (it == byname_.end() || it->field != field) return std::nullopt;
   if (!present_[it->result]) return std::optional<double>{};
   return std::optional<double>{values_[it->result]};

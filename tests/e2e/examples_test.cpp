@@ -50,8 +50,8 @@ std::string mismatches(const ptysession& t, const example& e) {
   for (const shownresult& r : e.results) {
     const std::string shown = fieldat(t, *o, r.row, r.col);
     if (shown != r.text)
-      out += std::to_string(r.row) + "," + std::to_string(r.col) + " shows '" + shown +
-             "', not '" + r.text + "'\n";
+      out += std::to_string(r.row) + "," + std::to_string(r.col) + " shows '" + shown + "', not '" +
+             r.text + "'\n";
   }
   return out;
 }
@@ -66,11 +66,7 @@ const example examples[] = {
      {{5, 20, "0.25"}, {6, 20, "3"}, {11, 20, "4"}, {12, 20, "2"}}},
     {"TRIANGLE.FMT",
      "3\t4",
-     {{5, 20, "5"},
-      {6, 20, "36.869897646"},
-      {7, 20, "53.130102354"},
-      {8, 20, "6"},
-      {9, 20, "12"}}},
+     {{5, 20, "5"}, {6, 20, "36.869897646"}, {7, 20, "53.130102354"}, {8, 20, "6"}, {9, 20, "12"}}},
     {"UNITS.FMT",
      "100\t\t\t-40\t\t42.195\t\t1\t\t12",
      {{4, 20, "212"},
@@ -85,9 +81,8 @@ TEST(examples, EachFormComputesFromTypedOperands) {
   for (const example& e : examples) {
     scratchdir dir(examplesdir / e.form);
     ptysession t(calculator(dir));
-    ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience))
-        << e.form << '\n'
-        << t.dump();
+    ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience)) << e.form << '\n'
+                                                                              << t.dump();
     t.send(e.typed);
     EXPECT_TRUE(t.waituntil([&] { return mismatches(t, e).empty(); }, patience))
         << e.form << '\n'

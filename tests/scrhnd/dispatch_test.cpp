@@ -6,8 +6,8 @@
 
 #include "calc/calcfields.h"
 #include "calc/formulas.h"
-#include "scrhnd/painting.h"
 #include "scrhnd/formrig.h"
+#include "scrhnd/painting.h"
 
 namespace quintaro {
 namespace {
