@@ -137,6 +137,7 @@ std::optional<formulafailure> compileformulas(formdb& db) {
 }
 
 void formulaprogram::evaluate(const formdb& db) {
+  stoppedin_.reset();
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     const slot& s = slots_[i];
     std::optional<double> v;
@@ -152,10 +153,12 @@ void formulaprogram::evaluate(const formdb& db) {
     // A formula reads its operands first: one without a value gives no result.
     const bool ready =
         std::all_of(e.reads.begin(), e.reads.end(), [&](std::uint32_t r) { return present_[r]; });
+    stoppedin_ = e.result;
     const auto r = ready ? runformula(e.code, values_, stack_) : std::nullopt;
     present_[e.result] = r.has_value();
     values_[e.result] = r.value_or(0.0);
   }
+  stoppedin_.reset();
 }
 
 std::optional<std::optional<double>> formulaprogram::resultof(std::string_view field) const {

@@ -34,6 +34,9 @@ class formulaprogram {
   // The result of the field's formula as of the last evaluation (none inside
   // when it had no result); none outside when no formula names the field.
   std::optional<std::optional<double>> resultof(std::string_view field) const;
+  // The formula (its place among the database's formula records) whose
+  // computation the last evaluation stopped in with a run-time error.
+  std::optional<std::size_t> stoppedin() const noexcept { return stoppedin_; }
 
  private:
   friend std::optional<formulafailure> compileformulas(formdb& db);
@@ -62,6 +65,7 @@ class formulaprogram {
   std::vector<double> values_;  // per slot
   std::vector<unsigned char> present_;
   std::vector<double> stack_;
+  std::optional<std::size_t> stoppedin_;
 };
 
 // Compiles the form's formula records and keeps the program in the database;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string_view>
 
 #include "console/clock.h"
 #include "console/screen.h"
@@ -29,6 +30,10 @@ class backend {
 
   // Drops key input that has arrived but is not yet in the console's queue.
   virtual void discardinput() = 0;
+
+  // Puts a text (code page 437) on the system clipboard with the next
+  // update; false when the display cannot take it.
+  virtual bool copytoclipboard(std::string_view /*text*/) { return false; }
 
   virtual void bell() = 0;
   virtual clockreading now() = 0;

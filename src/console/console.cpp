@@ -23,6 +23,7 @@ console::console(backend& driver) : driver_(&driver) {}
 void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr,
                          std::string_view /*title*/, int row, int col, int height, int width) {
   if (number < 1 || number > maxwindow) throw runerror(errors::windownumber);
+  clearnote();
   const bool framed = frameattr != 0;
   const int least = framed ? 3 : 1;
   if (row < 0 || col < 0 || height < least || width < least ||
@@ -49,6 +50,7 @@ void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frame
   const int border = framed ? 1 : 0;
   window w;
   w.screenattr = screenattr;
+  w.framed = framed;
   w.inner = {row + border, col + border, height - 2 * border, width - 2 * border};
   for (int r = 0; r < w.inner.height; ++r)
     for (int c = 0; c < w.inner.width; ++c)
@@ -104,6 +106,41 @@ void console::paintfield(int row, int col, int length, std::uint8_t attr) {
   const window& w = current();
   cell* line = &screen_.at(w.inner.top + row, w.inner.left + col);
   for (int i = 0; i < length; ++i) line[i].attr = attr;
+}
+
+std::string console::readfield(int row, int col, int length) const {
+  checkspan(row, col, length);
+  const window& w = current();
+  const cell* line = &screen_.at(w.inner.top + row, w.inner.left + col);
+  std::string text(static_cast<std::size_t>(length), ' ');
+  for (int i = 0; i < length; ++i)
+    text[static_cast<std::size_t>(i)] = static_cast<char>(line[i].ch);
+  return text;
+}
+
+void console::shownote(std::string_view text) {
+  clearnote();
+  const window& w = current();
+  // Framed: the frame is the line above the inner area. The corner and one
+  // line cell stay visible on the right.
+  const int row = w.inner.top - 1;
+  const int col = w.inner.left + w.inner.width - 1 - static_cast<int>(text.size());
+  if (!w.framed || col < w.inner.left) return;
+  note n{row, col, {}};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    cell& c = screen_.at(row, col + static_cast<int>(i));
+    n.covered += static_cast<char>(c.ch);
+    c.ch = static_cast<std::uint8_t>(text[i]);
+  }
+  note_ = std::move(n);
+}
+
+void console::clearnote() noexcept {
+  if (!note_) return;
+  for (std::size_t i = 0; i < note_->covered.size(); ++i)
+    screen_.at(note_->row, note_->col + static_cast<int>(i)).ch =
+        static_cast<std::uint8_t>(note_->covered[i]);
+  note_.reset();
 }
 
 bool console::clickinfront() const noexcept {

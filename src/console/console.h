@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/backend.h"
@@ -51,6 +52,18 @@ class console {
   void writefield(int row, int col, int length, std::string_view text);
   // Attributes only.
   void paintfield(int row, int col, int length, std::uint8_t attr);
+  // The characters of `length` cells from (row, col).
+  std::string readfield(int row, int col, int length) const;
+
+  // Shows a short text on the top line of the current window's frame, at
+  // its right end, over the frame only; `clearnote` puts the frame back.
+  // Nothing shows on a window without a frame or too narrow for the text.
+  void shownote(std::string_view text);
+  void clearnote() noexcept;
+
+  // Puts a text (code page 437) on the system clipboard with the next
+  // update; false when the display cannot take it.
+  bool copytoclipboard(std::string_view text) { return driver_->copytoclipboard(text); }
 
   // The next key byte, waiting for one. Ctrl-Z (26) has no result; Ctrl-P (16) is skipped.
   std::optional<std::uint8_t> getkeybyte();
@@ -94,6 +107,7 @@ class console {
  private:
   struct window {
     std::uint8_t screenattr = 0x07;
+    bool framed = false;
     area inner{};
     windowpos cursor{};
   };
@@ -109,6 +123,11 @@ class console {
   int current_ = 0;
   std::deque<std::uint8_t> keys_;
   bool extended_ = false;  // the next byte is an extended code
+  struct note {
+    int row, col;
+    std::string covered;  // the frame's characters under the note
+  };
+  std::optional<note> note_;
 };
 
 }  // namespace quintaro

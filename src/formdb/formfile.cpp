@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/utf8text.h"
 #include "errors/quoted.h"
 
 namespace quintaro {
@@ -280,6 +281,13 @@ class lineparser {
   std::string error_;
 };
 
+// U+20AC, as Unicode names its characters.
+std::string codepointname(char32_t ch) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
+  return name;
+}
+
 // Closes the file on every way out.
 struct fileclose {
   void operator()(std::FILE* f) const noexcept { std::fclose(f); }
@@ -291,7 +299,8 @@ std::variant<rec::record, std::string> parseformline(std::string_view line) {
   return lineparser(line).parse();
 }
 
-bool formfileloader(const std::string& filename, formdb& db, std::string& failure) {
+bool formfileloader(const std::string& filename, formdb& db, std::string& failure,
+                    const recordobserver& onrecord) {
   errno = 0;
   const std::unique_ptr<std::FILE, fileclose> file(std::fopen(filename.c_str(), "rb"));
   if (!file) {
@@ -299,25 +308,9 @@ bool formfileloader(const std::string& filename, formdb& db, std::string& failur
     return false;
   }
 
-  std::string line;
-  long lineno = 0;
-  bool anyline = false;
-  std::size_t total = 0;
-  auto take = [&]() {
-    ++lineno;
-    anyline = true;
-    auto parsed = parseformline(line);
-    line.clear();
-    if (auto* bad = std::get_if<std::string>(&parsed)) {
-      failure = filename + ":" + std::to_string(lineno) + ": " + *bad;
-      return false;
-    }
-    auto& r = std::get<rec::record>(parsed);
-    if (auto* f = std::get_if<rec::formula>(&r.kind)) f->line = lineno;
-    db.add(std::move(r));
-    return true;
-  };
-
+  // The whole file first: its encoding is known only once it is all read.
+  std::string text;
+  bool toolarge = false;
   std::array<char, 65536> chunk;
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
@@ -328,25 +321,63 @@ bool formfileloader(const std::string& filename, formdb& db, std::string& failur
       }
       break;
     }
-    // Past the cap the line being read is the bad one; everything before it is recorded.
-    const std::size_t room = maxformfilesize - total;
-    const std::size_t use = std::min(got, room);
-    total += use;
-    for (std::size_t i = 0; i < use;) {
-      std::size_t j = i;
-      while (j < use && chunk[j] != '\r' && chunk[j] != '\n') ++j;
-      line.append(chunk.data() + i, j - i);
-      if (j < use && chunk[j] == '\n' && !take()) return false;
-      i = j + 1;
-    }
+    const std::size_t room = maxformfilesize - text.size();
+    text.append(chunk.data(), std::min(got, room));
     if (got > room) {
-      failure = filename + ":" + std::to_string(lineno + 1) + ": the file is larger than " +
-                std::to_string(maxformfilesize >> 20) + " MiB";
-      return false;
+      toolarge = true;
+      break;
     }
   }
+  // Past the cap the line being read is the bad one, so only whole lines
+  // count; everything before it is recorded.
+  std::string_view lines = text;
+  if (toolarge) lines = lines.substr(0, lines.rfind('\n') + 1);
+
+  // Valid UTF-8 with a character beyond ASCII is UTF-8; anything else is
+  // code page 437, as it always was. A byte order mark is no record.
+  const bool utf8 = ismultibyteutf8(lines);
+  if (constexpr std::string_view bom = "\xEF\xBB\xBF"; utf8 && lines.starts_with(bom))
+    lines.remove_prefix(bom.size());
+
+  long lineno = 0;
+  bool anyline = false;
+  auto take = [&](std::string_view raw) {
+    ++lineno;
+    anyline = true;
+    std::string line;
+    line.reserve(raw.size());
+    for (char c : raw)
+      if (c != '\r') line += c;
+    auto fail = [&](const std::string& why) {
+      failure = filename + ":" + std::to_string(lineno) + ": " + why;
+      return false;
+    };
+    if (utf8) {
+      auto converted = utf8tocp437(line);
+      if (const char32_t* missing = std::get_if<char32_t>(&converted))
+        return fail("the character " + codepointname(*missing) + " has no code page 437 form");
+      line = std::move(std::get<std::string>(converted));
+    }
+    auto parsed = parseformline(line);
+    if (auto* bad = std::get_if<std::string>(&parsed)) return fail(*bad);
+    auto& record = std::get<rec::record>(parsed);
+    if (auto* f = std::get_if<rec::formula>(&record.kind)) f->line = lineno;
+    if (onrecord) onrecord(record, lineno);
+    db.add(std::move(record));
+    return true;
+  };
+
+  std::size_t begin = 0;
+  for (std::size_t end; (end = lines.find('\n', begin)) != std::string_view::npos; begin = end + 1)
+    if (!take(lines.substr(begin, end - begin))) return false;
+  if (toolarge) {
+    failure = filename + ":" + std::to_string(lineno + 1) + ": the file is larger than " +
+              std::to_string(maxformfilesize >> 20) + " MiB";
+    return false;
+  }
   // The last line needs no line feed; carriage returns alone make no line.
-  if (!line.empty() && !take()) return false;
+  const std::string_view last = lines.substr(begin);
+  if (last.find_first_not_of('\r') != std::string_view::npos && !take(last)) return false;
   if (!anyline) {
     failure = filename + ": the file is empty";
     return false;

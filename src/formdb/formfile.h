@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,10 +22,17 @@ inline constexpr int maxscreennesting = 64;
 // saying what is wrong (e.g. "expected ',' after the row").
 std::variant<rec::record, std::string> parseformline(std::string_view line);
 
+// Told of every record as it is recorded, with its line number (from 1).
+using recordobserver = std::function<void(const rec::record&, long line)>;
+
 // Records every line of the file in `db`, in file order. True when the whole
 // file loaded. False leaves one line in `failure` ("NAME:7: what was wrong",
 // "NAME: <system reason>" or "NAME: the file is empty"); the records of the
 // lines before the bad one stay recorded.
-bool formfileloader(const std::string& filename, formdb& db, std::string& failure);
+// A file that is valid UTF-8 with at least one character beyond ASCII is read
+// as UTF-8 and each line converted to code page 437 (a character without a
+// code page 437 form fails its line); any other file is code page 437.
+bool formfileloader(const std::string& filename, formdb& db, std::string& failure,
+                    const recordobserver& onrecord = {});
 
 }  // namespace quintaro

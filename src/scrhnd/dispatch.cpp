@@ -1,7 +1,9 @@
 #include "scrhnd/dispatch.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "calc/calcfields.h"
 #include "calc/fieldaction.h"
@@ -34,13 +36,18 @@ void putfield(engine& e, const rec::field& f, const std::string& text) {
   e.con.writefield(f.row, f.col, f.length, text);
 }
 
-bool typechar(engine& e, const rec::field& f, keyevent k) {
+// Types the character at the cursor, without moving it.
+bool typeat(engine& e, const rec::field& f, keyevent k) {
   const windowpos at = e.con.getcursor();
   const auto edited = edittext(e.db.insmode(), k, at.col - f.col, fieldtext(e.db, f.name));
   // Only a cursor left of the field gives no text; nothing changes then.
   if (!edited) return false;
   putfield(e, f, cliptext(f.length, *edited));
-  return handlekey(e, keyevent::of(keykind::right));
+  return true;
+}
+
+bool typechar(engine& e, const rec::field& f, keyevent k) {
+  return typeat(e, f, k) && handlekey(e, keyevent::of(keykind::right));
 }
 
 // Deletes the character at `offset` from the cursor's edit position.
@@ -180,6 +187,18 @@ bool handlekey(engine& e, keyevent k) {
       break;
   }
   return false;
+}
+
+bool pastetext(engine& e, std::string_view text) {
+  const auto f = activeinput(e.db);
+  if (!f) return false;
+  for (const char c : text) {
+    if (!typeat(e, *f, keyevent::character(static_cast<std::uint8_t>(c)))) break;
+    // The last cell takes the last character: a paste never leaves its field.
+    if (e.con.getcursor().col >= lastcol(*f)) break;
+    movecursor(e, 1);
+  }
+  return true;
 }
 
 void toggleinsmode(formdb& db) {

@@ -41,20 +41,29 @@ bool openformwindow(engine& e, statusmode mode) {
   return false;
 }
 
+bool showfield(engine& e, const rec::field& f, const clockface& now) {
+  e.con.paintfield(f.row, f.col, f.length, fieldattr);
+  const auto text = calcvalue(e.db, now, f.name);
+  // An input field without text keeps what the editor last wrote there.
+  if (!text) return false;
+  e.con.writefield(f.row, f.col, f.length, *text);
+  return true;
+}
+
+void showtxtfield(engine& e, const rec::txtfield& t) {
+  e.con.writefield(t.row, t.col, t.length, t.text);
+}
+
 void showfields(engine& e) {
   // Once per repaint, before any field that shows a formula's result.
   evaluateformulas(e.db);
   const clockface now = readclock(e.con);
   for (const rec::field& f : e.db.fields()) {
-    e.con.paintfield(f.row, f.col, f.length, fieldattr);
-    const auto text = calcvalue(e.db, now, f.name);
-    // An input field without text keeps what the editor last wrote there.
-    if (!text) continue;
-    e.con.writefield(f.row, f.col, f.length, *text);
+    if (!showfield(e, f, now)) continue;
     if (e.con.keywaiting()) return;
   }
   for (const rec::txtfield& t : e.db.txtfields()) {
-    e.con.writefield(t.row, t.col, t.length, t.text);
+    showtxtfield(e, t);
     if (e.con.keywaiting()) return;
   }
 }

@@ -12,7 +12,12 @@ inline constexpr int formwindownumber = 81;
 bool openformwindow(engine& e, statusmode mode);
 // The date and time that the clock fields show now, from one reading.
 clockface readclock(console& con);
+// Paints one field; false when it has no text to show (an input field
+// without one keeps what the editor last wrote).
+bool showfield(engine& e, const rec::field& f, const clockface& now);
 // Paints every field and fixed text, stopping once a key is waiting.
 void showfields(engine& e);
+// Writes one fixed text.
+void showtxtfield(engine& e, const rec::txtfield& t);
 
 }  // namespace quintaro

@@ -1,19 +1,28 @@
-// The program's entry: load the form, take the terminal, run, restore.
+// The program's entry: read the command line; load the form, take the
+// terminal, run, restore.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "console/console.h"
 #include "console/term/termbackend.h"
 #include "console/term/terminalstate.h"
+#include "console/utf8text.h"
 #include "formdb/formdb.h"
 #include "installpaths.h"
+#include "shell/cmdline.h"
+#include "shell/formcheck.h"
 #include "shell/program.h"
 
 namespace {
@@ -38,24 +47,60 @@ std::terminate_handler runtimeterminate = nullptr;
 }
 
 void tell(const std::string& line) {
-  std::fprintf(stderr, "quintaro: %s\n", line.c_str());
+  std::fprintf(stderr, "quintaro: %s\n", quintaro::terminalsafe(line).c_str());
 }
 
-int run(int argc) {
+// The installed form, when it is there.
+std::string shippedform() {
+  const std::filesystem::path path =
+      std::filesystem::path(QUINTARO_FORMDIR) / quintaro::formfilename;
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored) ? path.string() : std::string();
+}
+
+// --help and --version: standard output, which must take it all.
+int print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    tell(std::string("write error: ") + std::strerror(errno));
+    return quintaro::exitstatus::cannotstart;
+  }
+  return quintaro::exitstatus::ended;
+}
+
+int run(int argc, char** argv) {
   using namespace quintaro;
-  if (argc > 1) {
-    tell("takes no arguments; run it in the folder that holds " + std::string(formfilename));
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  const auto parsed = parsecommandline(args);
+  if (const auto* bad = std::get_if<std::string>(&parsed)) {
+    tell(*bad);
+    std::fputs("Try 'quintaro --help' for more information.\n", stderr);
     return exitstatus::cannotstart;
   }
+  const invocation& inv = std::get<invocation>(parsed);
+  switch (inv.what) {
+    case command::help:
+      return print(helptext(shippedform()));
+    case command::version:
+      return print(versiontext(QUINTARO_VERSION));
+    case command::check:
+      if (const auto bad = checkform(*inv.file)) {
+        tell(*bad);
+        return exitstatus::cannotstart;
+      }
+      return exitstatus::ended;
+    case command::run:
+      break;
+  }
 
+  const std::string file = inv.file.value_or(formfilename);
   formdb db;
   std::string failure;
   // The form is read before the terminal is touched, so a bad form file
   // leaves the screen as it was.
-  if (!loadform(formfilename, db, failure)) {
+  if (!loadform(file, db, failure)) {
     std::error_code ignored;
-    if (!std::filesystem::exists(formfilename, ignored))
-      failure += "; the shipped form is in " QUINTARO_FORMDIR;
+    if (!inv.file && !std::filesystem::exists(file, ignored))
+      failure += startinghint(shippedform());
     tell(failure);
     return exitstatus::cannotstart;
   }
@@ -80,10 +125,10 @@ int run(int argc) {
 
 }  // namespace
 
-int main(int argc, char** /*argv*/) {
+int main(int argc, char** argv) {
   runtimeterminate = std::set_terminate(onterminate);
   try {
-    return run(argc);
+    return run(argc, argv);
   } catch (const std::bad_alloc&) {
     // Only while starting (loading, taking the terminal): the form engine has
     // the error stop for its own. The terminal, if taken, is given back.

@@ -6,6 +6,7 @@
 #include "errors/runerror.h"
 #include "formdb/formfile.h"
 #include "numbers/reals.h"
+#include "scrhnd/fieldcopy.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
 #include "shell/runform.h"
@@ -38,8 +39,9 @@ std::string errorline(int number) {
   return "Run-time error " + formatint(number) + ": " + std::string(errordescription(number));
 }
 
-bool loadform(const std::string& filename, formdb& db, std::string& failure) {
-  if (!formfileloader(filename, db, failure)) return false;
+bool loadform(const std::string& filename, formdb& db, std::string& failure,
+              const recordobserver& onrecord) {
+  if (!formfileloader(filename, db, failure, onrecord)) return false;
   if (!db.windowsize()) {
     failure = filename + ": no windowsize record";
     return false;
@@ -61,8 +63,11 @@ outcome runprogram(formdb& db, console& con) {
   int error = 0;
   try {
     if (!openformwindow(e, "off")) return {exitstatus::cannotstart, {"no windowsize record"}};
-    if (!runform(e, "off")) return {exitstatus::cannotstart, {"no field record"}};
-    return {};
+    const auto end = runform(e, "off");
+    if (!end) return {exitstatus::cannotstart, {"no field record"}};
+    outcome out;
+    if (*end == keyevent::fkey(10)) out.result = shownactive(e);
+    return out;
   } catch (const runerror& err) {
     error = err.number();
   } catch (const std::bad_alloc&) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "formdb/formdb.h"
+#include "formdb/formfile.h"
 
 namespace quintaro {
 
@@ -21,8 +24,14 @@ inline constexpr int interrupted = 130;
 // How a run ended: the exit status and the lines to repeat on standard error
 // once the terminal is restored.
 struct outcome {
+  outcome() = default;
+  outcome(int code, std::vector<std::string> lines) : status(code), messages(std::move(lines)) {}
+
   int status = exitstatus::ended;
   std::vector<std::string> messages;
+  // After an accepted F10: the active field's text as shown, trailing
+  // blanks cut (code page 437).
+  std::optional<std::string> result;
 };
 
 // "Run-time error <n>: <description>", as standard error repeats it.
@@ -30,7 +39,9 @@ std::string errorline(int number);
 
 // Loads the form file and checks that the form can run (a window size and at
 // least one field). False leaves a one-line reason in `failure`.
-bool loadform(const std::string& filename, formdb& db, std::string& failure);
+// `onrecord` hears each record with its line.
+bool loadform(const std::string& filename, formdb& db, std::string& failure,
+              const recordobserver& onrecord = {});
 
 // Opens the form window and runs the form engine until it ends, through the
 // run-time error stop or Ctrl-C. A fatal signal propagates (fatalsignal),

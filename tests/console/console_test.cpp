@@ -122,6 +122,50 @@ TEST_F(ConsoleTest, WritefieldChangesCharactersOnlyAndPaintfieldAttributesOnly) 
   }
 }
 
+TEST_F(ConsoleTest, ReadfieldGivesTheCellsCharacters) {
+  con.openwindow(81, 0x17, 0x42, "", 0, 0, 5, 12);
+  con.writefield(1, 2, 4, "ab");
+  EXPECT_EQ(con.readfield(1, 1, 6), " ab   ");
+  EXPECT_EQ(errorof([&] { (void)con.readfield(1, 8, 3); }), errors::posoutside);
+}
+
+TEST_F(ConsoleTest, NoteCoversTheTopFrameAtItsRightEndUntilCleared) {
+  con.openwindow(81, 0x17, 0x42, "", 2, 1, 5, 14);  // frame columns 1 to 14
+  const std::string frame = con.display().rowtext(2);
+  con.writefield(0, 0, 12, "inner");
+  con.shownote(" ok ");
+  EXPECT_EQ(con.display().rowtext(2).substr(1, 14), "\xda\xc4\xc4\xc4\xc4\xc4\xc4\xc4 ok \xc4\xbf");
+  EXPECT_EQ(con.display().at(2, 10).attr, 0x42) << "in the frame's colours";
+  EXPECT_EQ(con.readfield(0, 0, 5), "inner");
+  con.shownote(" ok ");  // again: what it covers is still the frame
+  con.clearnote();
+  EXPECT_EQ(con.display().rowtext(2), frame);
+  con.clearnote();
+  EXPECT_EQ(con.display().rowtext(2), frame);
+}
+
+TEST_F(ConsoleTest, NoNoteWithoutRoomOrFrame) {
+  con.openwindow(2, 0x17, 0, "", 3, 0, 3, 30);
+  const std::string above = con.display().rowtext(2);
+  con.shownote("note");
+  EXPECT_EQ(con.display().rowtext(2), above) << "a window without a frame";
+  con.openwindow(81, 0x17, 0x42, "", 10, 0, 4, 5);
+  const std::string frame = con.display().rowtext(10);
+  con.shownote("too wide");
+  EXPECT_EQ(con.display().rowtext(10), frame);
+}
+
+TEST_F(ConsoleTest, ANewWindowPutsTheFrameBackFirst) {
+  con.openwindow(81, 0x17, 0x42, "", 0, 0, 5, 20);
+  const std::string frame = con.display().rowtext(0);
+  con.shownote("note");
+  con.openwindow(3, 0x70, 0, "", 3, 0, 1, 20);
+  con.selectwindow(81);
+  con.clearnote();
+  EXPECT_EQ(con.display().rowtext(0), frame);
+  EXPECT_EQ(con.display().at(3, 0).attr, 0x70) << "the new window is not overwritten";
+}
+
 TEST_F(ConsoleTest, KeyBytesFilterCtrlZAndCtrlPButNotExtendedCodes) {
   mb.typeahead(std::string("a\x10"
                            "b\x1a",

@@ -13,7 +13,16 @@
 namespace quintaro::e2e {
 namespace {
 
-const fs::path examplesdir = fs::path(QUINTARO_SOURCE_DIR) / "forms/examples";
+// As the README starts them: `quintaro forms/examples/NAME.FMT` from the
+// source folder.
+launch examplerun(const std::string& form) {
+  launch how;
+  how.program = QUINTARO_BINARY;
+  how.workdir = QUINTARO_SOURCE_DIR;
+  how.args = {"forms/examples/" + form};
+  how.env = terminalenv();
+  return how;
+}
 
 // A result field by its place in the form (row and column inside the frame).
 struct shownresult {
@@ -79,8 +88,7 @@ const example examples[] = {
 
 TEST(examples, EachFormComputesFromTypedOperands) {
   for (const example& e : examples) {
-    scratchdir dir(examplesdir / e.form);
-    ptysession t(calculator(dir));
+    ptysession t(examplerun(e.form));
     ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience)) << e.form << '\n'
                                                                               << t.dump();
     t.send(e.typed);
@@ -96,8 +104,7 @@ TEST(examples, EachFormComputesFromTypedOperands) {
 
 // A result follows its operand, and Enter on it stores it into Memory.
 TEST(examples, ResultsFollowEveryKeystrokeAndEnterStoresOne) {
-  scratchdir dir(examplesdir / "LOAN.FMT");
-  ptysession t(calculator(dir));
+  ptysession t(examplerun("LOAN.FMT"));
   ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience)) << t.dump();
   const example before = {"LOAN.FMT", "", {{7, 20, "0"}, {8, 20, "0"}}};
   EXPECT_TRUE(t.waituntil([&] { return mismatches(t, before).empty(); }, patience))
@@ -116,6 +123,36 @@ TEST(examples, ResultsFollowEveryKeystrokeAndEnterStoresOne) {
       << mismatches(t, stored) << t.dump();
   t.send("\x1b");
   ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+}
+
+// A result out of range stops the program through the error stop with the
+// calculator's error for the same operation.
+TEST(examples, AResultOutOfRangeStopsWithTheCalculatorsError) {
+  struct row {
+    const char* form;
+    const char* typed;
+    const char* error;
+  } rows[] = {
+      {"UNITS.FMT", "\t\t\t\t\t3e-308", "1014"},  // km / 1.609344: below the normal range
+      {"OHM.FMT", "\t\t\t\t1e200\t1", "1023"},    // Current ^ 2
+      {"UNITS.FMT", "1e400", "1023"},             // Celsius * 9, on an infinite Celsius
+  };
+  for (const row& r : rows) {
+    ptysession t(examplerun(r.form));
+    ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience)) << t.dump();
+    t.send(r.typed);
+    ASSERT_TRUE(t.waituntil(
+        [&] { return t.rowtext(22).starts_with(r.error) && t.contains("Press the SPACE bar"); },
+        patience))
+        << r.form << " " << r.typed << '\n'
+        << t.dump();
+    t.send(" ");
+    const auto st = t.waitexit(patience);
+    ASSERT_TRUE(st) << t.dump();
+    EXPECT_EQ(st->shellstatus(), 1) << t.dump();
+    EXPECT_NE(t.errors().find(std::string("Run-time error ") + r.error), std::string::npos)
+        << t.errors();
+  }
 }
 
 }  // namespace

@@ -303,6 +303,14 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
       close(errpipe[1]);
       fail("pipe2");
     }
+    int outpipe[2] = {-1, -1};
+    if (how.stdoutpipe && pipe2(outpipe, O_CLOEXEC) != 0) {
+      close(errpipe[1]);
+      close(execpipe[0]);
+      close(execpipe[1]);
+      fail("pipe2");
+    }
+    outfd_ = outpipe[0];
     int devnull = -1;
     if (!how.stdinterminal) devnull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     int nullout = -1;
@@ -335,6 +343,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
       close(errpipe[1]);
       close(execpipe[0]);
       close(execpipe[1]);
+      if (outpipe[1] >= 0) close(outpipe[1]);
       if (devnull >= 0) close(devnull);
       if (nullout >= 0) close(nullout);
       errno = saved;
@@ -344,7 +353,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
       dup2(devnull >= 0 ? devnull : slave_, 0);
-      dup2(nullout >= 0 ? nullout : slave_, 1);
+      dup2(outpipe[1] >= 0 ? outpipe[1] : nullout >= 0 ? nullout : slave_, 1);
       dup2(errpipe[1], 2);
       for (int s = 1; s < NSIG; ++s) sigaction(s, &deflt, nullptr);
       sigprocmask(SIG_SETMASK, &nomask, nullptr);
@@ -359,6 +368,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
     }
     close(errpipe[1]);
     close(execpipe[1]);
+    if (outpipe[1] >= 0) close(outpipe[1]);
     if (devnull >= 0) close(devnull);
     if (nullout >= 0) close(nullout);
 
@@ -379,12 +389,14 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
 
     setnonblock(master_);
     setnonblock(errfd_);
+    if (outfd_ >= 0) setnonblock(outfd_);
     pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     if (pidfd_ >= 0) setcloexec(pidfd_);
   } catch (...) {
     closefd(master_);
     closefd(slave_);
     closefd(errfd_);
+    closefd(outfd_);
     vterm_free(scanner_);
     vterm_free(vt_);
     throw;
@@ -404,6 +416,7 @@ ptysession::~ptysession() {
   closefd(master_);
   closefd(slave_);
   closefd(errfd_);
+  closefd(outfd_);
   vterm_free(scanner_);
   vterm_free(vt_);
 }
@@ -487,13 +500,18 @@ bool ptysession::pump(milliseconds timeout) {
 
 void ptysession::step(milliseconds timeout) {
   if (finished()) return;
-  pollfd fds[3];
+  pollfd fds[4];
   nfds_t n = 0;
   fds[n++] = {master_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0};
   int erri = -1;
   if (errfd_ >= 0) {
     erri = static_cast<int>(n);
     fds[n++] = {errfd_, POLLIN, 0};
+  }
+  int outi = -1;
+  if (outfd_ >= 0) {
+    outi = static_cast<int>(n);
+    fds[n++] = {outfd_, POLLIN, 0};
   }
   auto wait = std::max<milliseconds>(timeout, milliseconds(0));
   // Without a pidfd the end of the child is only seen by looking again.
@@ -506,7 +524,8 @@ void ptysession::step(milliseconds timeout) {
   if (ready > 0) {
     if ((fds[0].revents & POLLIN) != 0) readoutput();
     if ((fds[0].revents & POLLOUT) != 0) writeinput();
-    if (erri >= 0 && fds[erri].revents != 0) readerrors();
+    if ((erri >= 0 && fds[erri].revents != 0) || (outi >= 0 && fds[outi].revents != 0))
+      readerrors();
   }
   reap();
   if (status_ && !drained_) drain();
@@ -528,13 +547,18 @@ void ptysession::readoutput() {
 }
 
 void ptysession::readerrors() {
+  readpipe(errfd_, errors_);
+  readpipe(outfd_, printed_);
+}
+
+void ptysession::readpipe(int& fd, std::string& into) {
   char buf[65536];
-  while (errfd_ >= 0) {
-    ssize_t n = read(errfd_, buf, sizeof buf);
+  while (fd >= 0) {
+    ssize_t n = read(fd, buf, sizeof buf);
     if (n > 0) {
-      errors_.append(buf, static_cast<std::size_t>(n));
+      into.append(buf, static_cast<std::size_t>(n));
     } else if (n == 0) {
-      closefd(errfd_);
+      closefd(fd);
     } else if (errno != EINTR) {
       break;
     }
@@ -809,6 +833,7 @@ std::string ptysession::dump() const {
     out << "running (pid " << pid_ << ")\n";
   }
   out << "stderr: \"" << escapebytes(errors_) << "\"\n";
+  if (!printed_.empty()) out << "stdout: \"" << escapebytes(printed_) << "\"\n";
   constexpr std::size_t tail = 600;
   std::string_view bytes = output_;
   if (bytes.size() > tail) bytes = bytes.substr(bytes.size() - tail);

@@ -40,6 +40,9 @@ struct launch {
   bool stdinterminal = true;
   // false: standard output is /dev/null (standard input stays the terminal).
   bool stdoutterminal = true;
+  // Standard output is a pipe the harness reads (printed()); wins over
+  // stdoutterminal.
+  bool stdoutpipe = false;
   // The child's address-space limit (RLIMIT_AS, as `ulimit -v`), set just
   // before exec; none: the harness's own.
   std::optional<rlim_t> addresslimit;
@@ -174,6 +177,8 @@ class ptysession {
   const std::array<int, 256>& controls() const { return controls_; }
   std::chrono::steady_clock::time_point lastoutputat() const { return lastoutput_; }
   const std::string& errors() const { return errors_; }  // standard error
+  // Standard output, with stdoutpipe.
+  const std::string& printed() const { return printed_; }
 
   std::optional<exitstatus> status() const { return status_; }
   // What the program used over its whole run (CPU time, peak resident size,
@@ -191,7 +196,8 @@ class ptysession {
  private:
   void step(milliseconds timeout);
   void readoutput();
-  void readerrors();
+  void readerrors();  // standard error, and standard output's pipe
+  static void readpipe(int& fd, std::string& into);
   void writeinput();
   void feed(std::string_view bytes);
   void writeemulator(std::size_t end);  // output_ up to `end`
@@ -209,6 +215,7 @@ class ptysession {
   int master_ = -1;
   int slave_ = -1;  // held open so the modes survive the child and reads never see EIO
   int errfd_ = -1;
+  int outfd_ = -1;  // standard output's pipe, with stdoutpipe
   int pidfd_ = -1;
   pid_t pid_ = -1;
   std::optional<exitstatus> status_;
@@ -225,6 +232,7 @@ class ptysession {
   std::string pending_;  // input not yet written
   std::string output_;
   std::string errors_;
+  std::string printed_;
   std::array<int, 256> controls_{};
   int bells_ = 0;
   bool altscreen_ = false;

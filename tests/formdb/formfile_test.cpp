@@ -8,7 +8,9 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "formdb/overloaded.h"
 
@@ -384,6 +386,66 @@ TEST_F(FormFile, LineStructure) {
     }
     EXPECT_EQ(db_.windowsizes().size(), c.records) << c.label;
   }
+}
+
+TEST_F(FormFile, EncodingIsUtf8OnlyWhenTheWholeFileIsUtf8BeyondAscii) {
+  using namespace std::string_literals;
+  struct encodingcase {
+    const char* label;
+    std::string content;
+    std::string text;     // the first txtfield's text as loaded, in code page 437
+    std::string failure;  // after "<path>"; empty when the file loads
+  };
+  const std::string w = "windowsize(1,2)\n";
+  const encodingcase cases[] = {
+      {"UTF-8 becomes code page 437",
+       w + "txtfield(0,0,9,\"\u2500\u03C0\u00B0\u00B2\u00F7\u263A\")", "\xC4\xE3\xF8\xFD\xF6\x01",
+       ""},
+      {"code page 437 stays as it is", w + "txtfield(0,0,9,\"\xC4\xE3\xF8\xFD\xF6\x01\")",
+       "\xC4\xE3\xF8\xFD\xF6\x01", ""},
+      {"ASCII only, tab and all", w + "txtfield(0,0,9,\"a\tb~\")", "a\tb~", ""},
+      {"one byte that is no UTF-8 makes all of it code page 437",
+       w + "txtfield(0,0,9,\"\u03C0\")\ntxtfield(0,0,9,\"\xE3\")", "\xCF\x80", ""},
+      {"overlong form is no UTF-8", w + "txtfield(0,0,9,\"\u03C0\xC0\xAF\")", "\xCF\x80\xC0\xAF",
+       ""},
+      {"surrogate is no UTF-8", w + "txtfield(0,0,9,\"\u03C0\xED\xA0\x80\")",
+       "\xCF\x80\xED\xA0\x80", ""},
+      {"a cut-off sequence at the end is no UTF-8", w + "txtfield(0,0,9,\"\u03C0\")\xE2\x94",
+       "\xCF\x80", ""},
+      {"aliases reach the PC's byte", w + "txtfield(0,0,9,\"\u03B2\u03BC\")", "\xE1\xE6", ""},
+      {"byte order mark dropped", "\xEF\xBB\xBF" + w + "txtfield(0,0,9,\"\u00B0\")", "\xF8", ""},
+      {"byte order mark alone is UTF-8 too", "\xEF\xBB\xBF" + w + "txtfield(0,0,9,\"x\")", "x", ""},
+      {"CR LF in UTF-8", "windowsize(1,2)\r\ntxtfield(0,0,9,\"\u00B0\")\r\n", "\xF8", ""},
+      {"character without a code page 437 form fails its line",
+       w + "txtfield(0,0,9,\"\u00B0\")\ntxtfield(0,0,9,\"\u20AC\")\n" + w, "\xF8",
+       ":3: the character U+20AC has no code page 437 form"},
+      {"and one beyond the first plane", w + "txtfield(0,0,9,\"\u00B0\U0001F600\")", "",
+       ":2: the character U+1F600 has no code page 437 form"},
+  };
+  for (const auto& c : cases) {
+    db_ = formdb{};
+    const bool loaded = load(c.content);
+    if (c.failure.empty()) {
+      EXPECT_TRUE(loaded) << c.label << ": " << failure_;
+    } else {
+      EXPECT_FALSE(loaded) << c.label;
+      EXPECT_EQ(failure_, path_ + c.failure) << c.label;
+    }
+    EXPECT_EQ(db_.windowsizes().size(), 1u) << c.label;
+    const std::string first = db_.txtfields().empty() ? "" : db_.txtfields().front().text;
+    EXPECT_EQ(first, c.text) << c.label;
+  }
+}
+
+TEST_F(FormFile, ObserverHearsEachRecordWithItsLine) {
+  std::vector<std::pair<std::string, long>> heard;
+  path_ = write("windowsize(1,2)\r\ninsmode\ntxtfield(0,0,1,\"\u00B0\")\nbad\n");
+  EXPECT_FALSE(formfileloader(path_, db_, failure_, [&](const rec::record& r, long line) {
+    heard.emplace_back(describe(r), line);
+  }));
+  const std::vector<std::pair<std::string, long>> expected = {
+      {"windowsize(1,2)", 1}, {"insmode", 2}, {"txtfield(0,0,1,\"\xF8\")", 3}};
+  EXPECT_EQ(heard, expected);
 }
 
 TEST_F(FormFile, FileThatCannotBeRead) {

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "console/utf8text.h"
 #include "formdb/formfile.h"
 
 namespace quintaro {
@@ -49,6 +52,13 @@ class ShippedForm : public ::testing::Test {
   std::string failure_;
   rec::windowsize size_;
 };
+
+TEST_F(ShippedForm, IsWrittenInUtf8) {
+  // So that editors and packaging tools see its box drawing as it looks.
+  std::ifstream in(std::string(QUINTARO_SOURCE_DIR) + "/forms/QUINTARO.FMT", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_TRUE(ismultibyteutf8(bytes));
+}
 
 TEST_F(ShippedForm, WindowFitsTheScreen) {
   // The form window is rows + 3 by columns + 3 and starts at the top left.

@@ -1,21 +1,24 @@
-// The form file loader on arbitrary bytes. The input is the file, read from an
-// in-memory file through its /proc path, once as it stands and once behind a
-// long first line that puts the input across the loader's 64 KiB read
-// boundary. A slow reference splits the lines and parses each one alone; the
-// loader must agree with it on every record recorded and on the one line it
-// reports, and every loaded record must read back the same once written out.
+// The form file loader on arbitrary bytes, UTF-8 or code page 437. The input is the file, read from
+// an in-memory file through its /proc path, once as it stands and once behind a long first line
+// that puts the input across the loader's 64 KiB read boundary. A slow reference splits the lines
+// and parses each one alone; the loader must agree with it on every record recorded and on the one
+// line it reports, and every loaded record must read back the same once written out.
+#include <iconv.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "console/cp437.h"
 #include "formdb/formdb.h"
 #include "formdb/formfile.h"
 #include "formdb/overloaded.h"
@@ -173,6 +176,48 @@ std::vector<std::string> linesof(std::string_view content) {
   return lines;
 }
 
+// The characters of valid UTF-8, by the C library's converter; none for
+// anything else.
+std::optional<std::u32string> utf32of(std::string_view text) {
+  const iconv_t cd = ::iconv_open("UTF-32LE", "UTF-8");
+  FUZZ_REQUIRE(cd != reinterpret_cast<iconv_t>(-1), "iconv converts UTF-8");
+  std::string in(text);
+  std::string out(4 * text.size() + 4, '\0');
+  char* inp = in.data();
+  char* outp = out.data();
+  std::size_t inleft = in.size(), outleft = out.size();
+  const std::size_t done = ::iconv(cd, &inp, &inleft, &outp, &outleft);
+  ::iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1) || inleft != 0) return std::nullopt;
+  std::u32string chars;
+  for (const char* p = out.data(); p < outp; p += 4) {
+    char32_t c = 0;
+    for (int b = 3; b >= 0; --b) c = (c << 8) | static_cast<std::uint8_t>(p[b]);
+    chars += c;
+  }
+  return chars;
+}
+
+// A line of a UTF-8 file in code page 437, or the loader's reason.
+std::variant<std::string, std::string> tocp437(std::string_view line) {
+  const auto chars = utf32of(line);
+  FUZZ_REQUIRE(chars.has_value(), "a line of a UTF-8 file is UTF-8");
+  std::string out;
+  for (char32_t c : *chars) {
+    const auto code =
+        c < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(c)) : unicodetocp437(c);
+    if (!code) {
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+      return std::variant<std::string, std::string>(
+          std::in_place_index<1>,
+          "the character " + std::string(name) + " has no code page 437 form");
+    }
+    out += static_cast<char>(*code);
+  }
+  return std::variant<std::string, std::string>(std::in_place_index<0>, out);
+}
+
 // Loads `content` and compares the loader with the reference.
 void checkload(std::string_view content) {
   writefile(content);
@@ -182,8 +227,20 @@ void checkload(std::string_view content) {
 
   formdb expected;
   std::string expectedfailure;
-  const auto lines = linesof(content);
+  const auto chars = utf32of(content);
+  const bool utf8 =
+      chars && std::any_of(chars->begin(), chars->end(), [](char32_t c) { return c >= 0x80; });
+  if (utf8 && content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+  auto lines = linesof(content);
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (utf8) {
+      auto converted = tocp437(lines[i]);
+      if (converted.index() == 1) {
+        expectedfailure = memfdpath + ":" + std::to_string(i + 1) + ": " + std::get<1>(converted);
+        break;
+      }
+      lines[i] = std::get<0>(converted);
+    }
     auto parsed = parseformline(lines[i]);
     if (const auto* reason = std::get_if<std::string>(&parsed)) {
       checkreason(*reason, lines[i]);

@@ -62,6 +62,11 @@ FILES = {
     "declared-only": 'windowsize(5,30)\nfield("FirstNo",real,0,0,10)\n'
                      'screen("s",field("Ghost",real,1,1,5))\nwindowstart(3,4)\n'
                      'mycursord(1,2)\nlineinpstate("typed",3)\nlineinpflag\n',
+    # UTF-8 beyond ASCII is read as UTF-8; a stray byte makes it code page 437.
+    "utf8": (W + '\ntxtfield(0,0,3,"\u00b0\u03c0\u2500")\n').encode("utf-8"),
+    "utf8-bom": ("\ufeff" + W + '\ntxtfield(0,0,1,"\u00b2")\n').encode("utf-8"),
+    "utf8-no-cp437": (W + '\ntxtfield(0,0,1,"\u20ac")\n' + W).encode("utf-8"),
+    "utf8-stray-byte": (W + '\ntxtfield(0,0,1,"\u03c0")\n').encode("utf-8") + b"\xe3",
 }
 
 

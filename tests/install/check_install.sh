@@ -82,12 +82,24 @@ if [ -x "$program" ]; then
   status=$?
   [ "$status" -eq 2 ] || fail "without a form file: status $status, expected 2"
   printf '%s\n' "$out" | grep -q "QUINTARO.FMT" || fail "without a form file the message names no QUINTARO.FMT: $out"
-  # Once the program carries the shipped form's folder, it must say it there.
+  # The hint names the shipped form only where it really is: here the
+  # program was built for another prefix.
   formdir=$(sed -n 's/^#define QUINTARO_FORMDIR "\(.*\)"$/\1/p' "$build/generated/installpaths.h" 2>/dev/null)
-  if [ -n "$formdir" ] && grep -q -F -a "$formdir" "$program"; then
-    printf '%s\n' "$out" | grep -q -F "$formdir" ||
-      fail "without a form file the message does not say where the shipped form is ($formdir): $out"
+  if [ -n "$formdir" ] && [ ! -f "$formdir/QUINTARO.FMT" ]; then
+    printf '%s\n' "$out" | grep -q -F "$formdir" &&
+      fail "without a form file the message names $formdir, where no form is: $out"
+    printf '%s\n' "$out" | grep -q -F "quintaro PATH" ||
+      fail "without a form file the message does not say how to start: $out"
   fi
+
+  # From anywhere, the shipped form by its path.
+  out=$(cd "$prefix/empty" && "$program" "$form" </dev/null 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq 2 ] && printf '%s\n' "$out" | grep -q "not a terminal" ||
+    fail "the shipped form by its path does not load (status $status): $out"
+  out=$(cd "$prefix/empty" && "$program" --check "$form" </dev/null 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] && [ -z "$out" ] || fail "--check of the shipped form: status $status: $out"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

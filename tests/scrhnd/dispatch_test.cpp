@@ -129,6 +129,49 @@ TEST_F(Dispatch, TypingOnTheLastCellMovesToTheFieldOnTheRight) {
   EXPECT_EQ(con.getcursor(), (windowpos{2, 30}));
 }
 
+TEST_F(Dispatch, APasteIsTypedIntoTheActiveFieldUpToItsLastCell) {
+  struct row {
+    const char* label;
+    bool insert;
+    const char* old;  // nullptr: no value record
+    int pos;          // in "Ten", 10 cells
+    std::string text;
+    std::string stored;
+    int cursorcol;
+  } rows[] = {
+      {"into an empty field", false, nullptr, 0, "3.14", "3.14", 14},
+      {"overwrite inside", false, "abcdefghij", 2, "XY", "abXYefghij", 14},
+      {"insert pushes the rest on", true, "abcdef", 1, "XY", "aXYbcdef", 13},
+      {"cut at the field's end, overwrite", false, nullptr, 7, "12345", "       123", 19},
+      {"cut at the field's end, insert", true, "abcdefghij", 8, "123", "abcdefgh12", 19},
+      {"an empty paste", false, "abc", 1, "", "abc", 11},
+  };
+  for (const auto& r : rows) {
+    db.removevalues("Ten");
+    if (r.old) db.recordvalue("Ten", r.old);
+    con.writefield(2, 10, 10, r.old ? r.old : "");
+    if (db.insmode() != r.insert) toggleinsmode(db);
+    standon("Ten", 10 + r.pos);
+    EXPECT_TRUE(pastetext(e, r.text)) << r.label;
+    EXPECT_EQ(value("Ten"), r.stored) << r.label;
+    std::string shown = r.stored;
+    shown.resize(10, ' ');
+    EXPECT_EQ(cells(2, 10, 10), shown) << r.label;
+    EXPECT_EQ(activename(), "Ten") << r.label;
+    EXPECT_EQ(con.getcursor(), (windowpos{2, r.cursorcol})) << r.label;
+  }
+  EXPECT_EQ(mb.bells(), 0);
+}
+
+TEST_F(Dispatch, APasteIntoAnInvalidFieldStaysInIt) {
+  db.recordvalue("Three", "x");
+  standon("Three", 11);
+  EXPECT_TRUE(pastetext(e, "12345"));
+  EXPECT_EQ(value("Three"), "x12");
+  EXPECT_EQ(activename(), "Three");
+  EXPECT_EQ(mb.bells(), 0) << "a paste leaves nothing, so nothing is checked";
+}
+
 TEST_F(Dispatch, AnInvalidTextIsKeptButTheFieldCannotBeLeft) {
   db.recordvalue("Three", "12");
   standon("Three", 12);
@@ -252,6 +295,16 @@ TEST_F(OutputOnly, TypingAndDeletingAreIgnored) {
       EXPECT_EQ(con.getcursor(), (windowpos{1, db.fieldof(name)->col + 1})) << name;
     }
   }
+}
+
+TEST_F(OutputOnly, APasteChangesNothing) {
+  db.recordvalue("Memory", "5");
+  standon("Mult", 22);
+  EXPECT_FALSE(pastetext(e, "42"));
+  EXPECT_FALSE(db.textof("Mult"));
+  EXPECT_EQ(value("Memory"), "5");
+  EXPECT_EQ(activename(), "Mult");
+  EXPECT_EQ(con.getcursor(), (windowpos{1, 22}));
 }
 
 TEST_F(OutputOnly, LeftMovesInsideRightJumpsToTheNextField) {

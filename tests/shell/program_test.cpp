@@ -78,6 +78,25 @@ TEST_F(ProgramTest, F10IsRefusedWhileTheActiveFieldIsInvalid) {
   EXPECT_EQ(db.textof("Count"), std::nullopt);
 }
 
+TEST_F(ProgramTest, TheResultIsTheActiveFieldAsShownAfterF10Only) {
+  mb.type("12.5   ");
+  mb.type(bytes({0, 68}));
+  auto out = runprogram(db, con);
+  EXPECT_EQ(out.status, exitstatus::ended);
+  EXPECT_EQ(out.result, "12.5");
+  EXPECT_EQ(db.activefield(), "FirstNo");
+
+  formdb again;
+  again.add({rec::windowsize{5, 30}});
+  again.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
+  memorybackend esc;
+  console escon{esc};
+  esc.type("7\x1b");
+  out = runprogram(again, escon);
+  EXPECT_EQ(out.status, exitstatus::ended);
+  EXPECT_FALSE(out.result) << "Esc chooses nothing";
+}
+
 TEST_F(ProgramTest, EscEndsEvenWithAnInvalidField) {
   ASSERT_TRUE(openformwindow(e, "off"));
   mb.type("\tx\x1b");

@@ -43,6 +43,12 @@ void memorybackend::show(const screen& shown, screenpos /*cursor*/) {
   shown_ = shown;
 }
 
+bool memorybackend::copytoclipboard(std::string_view text) {
+  if (!clipboard_) return false;
+  copied_.emplace_back(text);
+  return true;
+}
+
 void memorybackend::discardinput() {
   arrived_.clear();
 }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/backend.h"
 
@@ -33,7 +34,12 @@ class memorybackend : public backend {
                 bool idle) override;
   void show(const screen& shown, screenpos cursor) override;
   void discardinput() override;
+  bool copytoclipboard(std::string_view text) override;
   void bell() override { ++bells_; }
+  // Off: the clipboard is refused, as on a terminal that cannot take it.
+  void setclipboard(bool on) noexcept { clipboard_ = on; }
+  // Every text put on the clipboard, in order.
+  const std::vector<std::string>& copied() const noexcept { return copied_; }
   clockreading now() override { return clock_; }
 
  private:
@@ -44,6 +50,8 @@ class memorybackend : public backend {
   int bells_ = 0;
   int waits_ = 0;
   int endings_ = 0;
+  bool clipboard_ = true;
+  std::vector<std::string> copied_;
 };
 
 }  // namespace quintaro

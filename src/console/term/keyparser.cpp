@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "console/term/cp437.h"
+#include "console/cp437.h"
 #include "console/term/keytables.h"
 
 namespace quintaro {

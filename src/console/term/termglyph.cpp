@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "console/term/cp437.h"
+#include "console/cp437.h"
 
 namespace quintaro {
 

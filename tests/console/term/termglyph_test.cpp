@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/term/cp437.h"
+#include "console/cp437.h"
 
 namespace quintaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/term/cp437.h"
+#include "console/cp437.h"
 
 #include <algorithm>
 #include <array>

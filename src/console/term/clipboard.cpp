@@ -1,0 +1,67 @@
+#include "console/term/clipboard.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/cp437.h"
+
+namespace quintaro {
+
+namespace {
+
+void pututf8(char32_t ch, std::string& out) {
+  auto put = [&](unsigned v) { out += static_cast<char>(v); };
+  const auto c = static_cast<unsigned>(ch);
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xF0 | (c >> 18));
+    put(0x80 | ((c >> 12) & 0x3F));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string exporttext(std::string_view cp437, bool utf8) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (utf8)
+      pututf8(cp437tounicode(code), out);
+    else
+      out += cp437toascii(code);
+  }
+  return out;
+}
+
+std::string base64(std::string_view bytes) {
+  static constexpr std::string_view digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = bytes.size() - i < 3 ? bytes.size() - i : 3;
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 3; ++k)
+      group = (group << 8) | (k < n ? static_cast<std::uint8_t>(bytes[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k)
+      out += k <= n ? digits[(group >> (18 - 6 * k)) & 0x3F] : '=';
+  }
+  return out;
+}
+
+std::string clipboardsequence(std::string_view text) {
+  return "\x1b]52;c;" + base64(text) + "\a";
+}
+
+}  // namespace quintaro

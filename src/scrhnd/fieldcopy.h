@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "scrhnd/engine.h"
+
+namespace quintaro {
+
+// What the copy leaves on the form window's frame until the next key.
+inline constexpr std::string_view copiednote = " copied ";
+
+// The active field's text as the screen shows it, trailing blanks cut; none
+// without an active field.
+std::optional<std::string> shownactive(engine& e);
+
+// Puts the active field's shown text on the clipboard and notes it on the
+// frame; a bell, and false, when the text is empty or the display cannot
+// take it.
+bool copyactive(engine& e);
+
+}  // namespace quintaro

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace quintaro {
+
+// What the command line asks for.
+enum class command : std::uint8_t { run, help, version, check };
+
+struct invocation {
+  command what = command::run;
+  std::optional<std::string> file;  // none: QUINTARO.FMT of the current directory
+};
+
+// One option. `argument` names the form file the option takes ("" for none):
+// the next argument, or what follows '=' after the long name. An `immediate`
+// option is carried out as soon as it is read, whatever follows it.
+struct cmdoption {
+  std::string_view shortname;  // "" for none
+  std::string_view longname;
+  command what;
+  std::string_view argument;
+  bool immediate;
+  std::string_view summary;
+};
+
+// Every option; a new one is a new row, and --help lists it from here.
+inline constexpr cmdoption options[] = {
+    {"-h", "--help", command::help, "", true, "show this help and end"},
+    {"", "--version", command::version, "", true, "show the name and version and end"},
+    {"", "--check", command::check, "FILE", false,
+     "check that the form FILE would run (no terminal needed)"},
+};
+
+// The arguments after the program's name: what to do, or one line saying
+// what is wrong with them.
+std::variant<invocation, std::string> parsecommandline(std::span<const std::string_view> args);
+
+// The text of --help; `shippedform` is the installed form's path, or empty
+// when it is not installed.
+std::string helptext(std::string_view shippedform);
+// What the refusal for a missing QUINTARO.FMT adds: how to start with a path,
+// naming the shipped form only when it is installed (`shippedform` not empty).
+std::string startinghint(std::string_view shippedform);
+// The text of --version.
+std::string versiontext(std::string_view version);
+
+}  // namespace quintaro

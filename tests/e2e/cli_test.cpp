@@ -1,0 +1,287 @@
+// The command line of the real program: --help, --version, --check, unknown
+// options, and a form file given by its path from another folder.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "installpaths.h"
+#include "workdir.h"
+
+namespace quintaro::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr milliseconds patience{5000};
+
+struct ran {
+  int status = -1;  // as a shell reports it
+  std::string out, err;
+};
+
+// Runs the program with no terminal at all: standard input is /dev/null,
+// standard output and error are pipes, and TERM is not set.
+ran runplain(const std::vector<std::string>& args, const fs::path& workdir) {
+  std::array<int, 2> out{}, err{};
+  if (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe2 failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
+  std::vector<std::string> argstore = {QUINTARO_BINARY};
+  argstore.insert(argstore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argstore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envstore = terminalenv("");
+  std::vector<char*> envp;
+  for (auto& e : envstore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned =
+      posix_spawn(&pid, QUINTARO_BINARY, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  ran r;
+  if (spawned != 0) {
+    close(out[0]);
+    close(err[0]);
+    throw std::runtime_error("posix_spawn failed");
+  }
+  std::array<pollfd, 2> fds = {{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}};
+  std::array<std::string*, 2> into = {&r.out, &r.err};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds.data(), fds.size(), static_cast<int>(patience.count())) <= 0) break;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buf[4096];
+      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        into[i]->append(buf, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (auto& f : fds)
+    if (f.fd >= 0) close(f.fd);
+  int ws = 0;
+  if (waitpid(pid, &ws, 0) == pid) r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  return r;
+}
+
+constexpr const char* tryhelp = "Try 'quintaro --help' for more information.\n";
+
+TEST(quintarocommandline, HelpGoesToStandardOutput) {
+  workdir dir;
+  const ran shortform = runplain({"-h"}, dir.path());
+  const ran longform = runplain({"--help"}, dir.path());
+  EXPECT_EQ(longform.status, 0) << longform.err;
+  EXPECT_EQ(longform.err, "");
+  EXPECT_TRUE(longform.out.starts_with("Usage: quintaro [FILE]\n")) << longform.out;
+  for (const char* option : {"--help", "--version", "--check FILE"})
+    EXPECT_NE(longform.out.find(option), std::string::npos) << option << '\n' << longform.out;
+  EXPECT_NE(longform.out.find("\nKeys: "), std::string::npos) << longform.out;
+  EXPECT_EQ(shortform.status, 0);
+  EXPECT_EQ(shortform.out, longform.out);
+}
+
+TEST(quintarocommandline, VersionGoesToStandardOutput) {
+  workdir dir;
+  const ran r = runplain({"--version"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out.starts_with("quintaro " QUINTARO_VERSION "\n")) << r.out;
+}
+
+TEST(quintarocommandline, WrongArgumentsSayHowToGetHelp) {
+  struct row {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const row rows[] = {
+      {{"--bogus"}, "quintaro: unrecognized option '--bogus'\n"},
+      {{"-x"}, "quintaro: unrecognized option '-x'\n"},
+      {{"a.fmt", "b.fmt"}, "quintaro: extra operand 'b.fmt'\n"},
+      {{"--check"}, "quintaro: option '--check' needs a FILE\n"},
+      {{"--version=2"}, "quintaro: option '--version' takes no argument\n"},
+      {{"--\x1b[2J"}, "quintaro: unrecognized option '--\\x1b[2J'\n"},
+  };
+  workdir dir;
+  for (const auto& r : rows) {
+    const ran got = runplain(r.args, dir.path());
+    EXPECT_EQ(got.status, 2) << r.line;
+    EXPECT_EQ(got.out, "") << r.line;
+    EXPECT_EQ(got.err, std::string(r.line) + tryhelp);
+  }
+}
+
+TEST(quintarocommandline, MissingFormSaysHowToStartTheShippedOne) {
+  workdir dir;
+  const ran r = runplain({}, dir.path());
+  EXPECT_EQ(r.status, 2);
+  const fs::path installed = fs::path(QUINTARO_FORMDIR) / "QUINTARO.FMT";
+  const std::string hint = fs::is_regular_file(installed)
+                               ? "to start the shipped calculator: quintaro " + installed.string()
+                               : std::string("start it with a form file: quintaro PATH");
+  EXPECT_EQ(r.err, "quintaro: QUINTARO.FMT: No such file or directory; " + hint + "\n");
+
+  // A file named on the command line is only reported.
+  const ran named = runplain({"NOSUCH.FMT"}, dir.path());
+  EXPECT_EQ(named.status, 2);
+  EXPECT_EQ(named.err, "quintaro: NOSUCH.FMT: No such file or directory\n");
+}
+
+TEST(quintarocommandline, CheckTellsWhetherAFormWouldRun) {
+  struct row {
+    const char* label;
+    std::optional<std::string> form;  // none: no file
+    int status;
+    std::string line;  // after "quintaro: form.fmt"
+  };
+  const std::string w = "windowsize(5,30)\n";
+  const std::string f = "field(\"FirstNo\",real,1,2,23)\n";
+  std::ifstream shipped(shippedformfile, std::ios::binary);
+  const std::string shippedtext{std::istreambuf_iterator<char>(shipped), {}};
+  const row rows[] = {
+      {"the shipped form", shippedtext, 0, ""},
+      {"a small form", w + f + "txtfield(0,1,10,\"Operand\")\n", 0, ""},
+      {"a second windowsize does not count", w + "windowsize(99,99)\n" + f, 0, ""},
+      {"the largest window", "windowsize(22,77)\nfield(\"a\",int,22,0,78)\n", 0, ""},
+      {"no file", std::nullopt, 2, ": No such file or directory"},
+      {"empty file", "", 2, ": the file is empty"},
+      {"malformed line", w + "field(\"FirstNo\",real,1,2,23\n", 2,
+       ":2: expected ')' after the length"},
+      {"no windowsize", f, 2, ": no windowsize record"},
+      {"no field", w + "txtfield(0,1,10,\"Operand\")\n", 2, ": no field record"},
+      {"window too tall", "windowsize(23,77)\n" + f, 2,
+       ":1: the window does not fit the 80x25 screen (rows 0 to 22, columns 0 to 77)"},
+      {"window too wide", f + "windowsize(5,78)\n", 2,
+       ":2: the window does not fit the 80x25 screen (rows 0 to 22, columns 0 to 77)"},
+      {"window of negative size", "windowsize(-1,5)\n" + f, 2,
+       ":1: the window does not fit the 80x25 screen (rows 0 to 22, columns 0 to 77)"},
+      {"field past the right edge", w + f + "field(\"Sum\",real,2,20,15)\n", 2,
+       ":3: field 'Sum' lies outside the window (rows 0 to 5, columns 0 to 30)"},
+      {"field below the window", w + f + "field(\"Sum\",real,6,0,1)\n", 2,
+       ":3: field 'Sum' lies outside the window (rows 0 to 5, columns 0 to 30)"},
+      {"field of negative length", w + "field(\"a\",str,0,0,-1)\n", 2,
+       ":2: field 'a' lies outside the window (rows 0 to 5, columns 0 to 30)"},
+      {"fields before fixed texts, as painted",
+       w + "txtfield(0,30,2,\"ab\")\n" + f + "field(\"b\",str,0,-1,1)\n", 2,
+       ":4: field 'b' lies outside the window (rows 0 to 5, columns 0 to 30)"},
+      {"fixed text past the edge", w + f + "txtfield(0,30,2,\"ab\")\n", 2,
+       ":3: txtfield lies outside the window (rows 0 to 5, columns 0 to 30)"},
+      {"a run-time error in the first painting",
+       w + "value(\"FirstNo\",\"1e200\")\nvalue(\"SecondNo\",\"1e200\")\n" +
+           "field(\"Mult\",real,1,2,23)\n",
+       2, ":4: field 'Mult': Run-time error 1023: Arithmetic result out of range"},
+      {"a formula refused", w + f + "field(\"T\",real,2,2,23)\nformula(\"T\",\"FirstNo *\")\n", 2,
+       ":4:23: expected a number, a name or '(' at the end"},
+      {"formulas in a cycle",
+       w + f + "field(\"T\",real,2,2,5)\nfield(\"U\",real,3,2,5)\nformula(\"T\",\"U\")\n" +
+           "formula(\"U\",\"T + 1\")\n",
+       2, ":5:14: the formula depends on itself: T -> U -> T"},
+      {"a run-time error in a formula",
+       w + f + "field(\"T\",real,2,2,23)\nformula(\"T\",\"1e200 * 1e200\")\n", 2,
+       ":4: formula for 'T': Run-time error 1023: Arithmetic result out of range"},
+      {"a formula form", w + f + "field(\"T\",real,2,2,23)\nformula(\"T\",\"FirstNo * 2\")\n", 0,
+       ""},
+      {"UTF-8 form", w + f + "txtfield(0,1,10,\"\u00B0 \u03C0 \u2500\")\n", 0, ""},
+      {"a character with no code page 437 form",
+       w + "txtfield(0,1,10,\"\u00B0\")\ntxtfield(0,1,10,\"\u20AC\")\n" + f, 2,
+       ":3: the character U+20AC has no code page 437 form"},
+  };
+  for (const auto& r : rows) {
+    workdir dir;
+    if (r.form) std::ofstream(dir.path() / "form.fmt", std::ios::binary) << *r.form;
+    const ran got = runplain({"--check", "form.fmt"}, dir.path());
+    EXPECT_EQ(got.status, r.status) << r.label << '\n' << got.err;
+    EXPECT_EQ(got.out, "") << r.label;
+    EXPECT_EQ(got.err, r.line.empty() ? "" : "quintaro: form.fmt" + r.line + "\n") << r.label;
+  }
+}
+
+TEST(quintarocommandline, CheckPassesTheExampleForms) {
+  for (const char* name : {"LOAN.FMT", "OHM.FMT", "TRIANGLE.FMT", "UNITS.FMT"}) {
+    const ran got =
+        runplain({"--check", std::string("forms/examples/") + name}, QUINTARO_SOURCE_DIR);
+    EXPECT_EQ(got.status, 0) << name << '\n' << got.err;
+    EXPECT_EQ(got.err, "") << name;
+  }
+}
+
+bool framedform(const ptysession& t) {
+  return t.cellat(0, 0).ch() == U'\u250C' && t.contains("Operand");
+}
+
+TEST(quintarocommandline, RunsAFormGivenByPathFromAnotherFolder) {
+  workdir formdir, elsewhere;
+  std::filesystem::copy_file(e2eformsdir / "minimal.fmt", formdir.path() / "calc.fmt");
+  const fs::path relative = fs::relative(formdir.path() / "calc.fmt", elsewhere.path());
+  for (const fs::path& file : {formdir.path() / "calc.fmt", relative}) {
+    launch how;
+    how.program = QUINTARO_BINARY;
+    how.workdir = elsewhere.path();
+    how.env = terminalenv();
+    how.args = {file.string()};
+    ptysession t(how);
+    ASSERT_TRUE(t.waituntil([&] { return framedform(t); }, patience)) << file << '\n' << t.dump();
+    t.send("\x1b");
+    const auto st = t.waitexit(patience);
+    ASSERT_TRUE(st) << file << '\n' << t.dump();
+    EXPECT_EQ(st->shellstatus(), 0) << file << '\n' << t.dump();
+  }
+
+  // Its faults are reported under the name it was given.
+  std::ofstream(formdir.path() / "bad.fmt", std::ios::binary) << "windowsize(5,30)\nbad\n";
+  const std::string bad = (formdir.path() / "bad.fmt").string();
+  const ran r = runplain({bad}, elsewhere.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "quintaro: " + bad + ":2: unknown record name 'bad'\n");
+}
+
+TEST(quintarocommandline, Utf8FormAndItsCodePage437TwinPaintTheSameScreen) {
+  std::vector<std::string> screens;
+  for (const char* twin : {"twin-utf8.fmt", "twin-cp437.fmt"}) {
+    workdir dir;
+    launch how;
+    how.program = QUINTARO_BINARY;
+    how.workdir = dir.path();
+    how.env = terminalenv();
+    how.args = {(e2eformsdir / twin).string()};
+    ptysession t(how);
+    ASSERT_TRUE(t.waituntil([&] { return t.contains("sin X\u00B0"); }, patience)) << twin << '\n'
+                                                                                  << t.dump();
+    ASSERT_TRUE(t.waitquiet(milliseconds(200), patience));
+    screens.push_back(t.screentext());
+    t.send("\x1b");
+    ASSERT_TRUE(t.waitexit(patience)) << twin;
+  }
+  EXPECT_EQ(screens[0], screens[1]);
+  EXPECT_NE(screens[0].find("\u03C0 \u00B0 \u00B2"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[0].find("r\u00E9sum\u00E9"), std::string::npos) << screens[0];
+}
+
+}  // namespace
+}  // namespace quintaro::e2e

@@ -1,0 +1,79 @@
+#include "scrhnd/fieldcopy.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scrhnd/formrig.h"
+#include "scrhnd/painting.h"
+
+namespace quintaro {
+namespace {
+
+class FieldCopy : public ::testing::Test, protected testing::formrig {
+ protected:
+  void SetUp() override {
+    size(4, 40);
+    field("FirstNo", fieldtype::real, 1, 5, 10);
+    field("SecondNo", fieldtype::real, 2, 5, 10);
+    field("Sum", fieldtype::real, 1, 20, 12);
+    field("Memory", fieldtype::real, 2, 20, 12);
+    field("Remark", fieldtype::str, 3, 5, 10);
+    openform(4, 40);
+    db.setstatusmode("off");
+    db.recordvalue("FirstNo", "1.5  ");
+    db.recordvalue("SecondNo", "2");
+    showfields(e);
+  }
+  std::string frame() const { return con.display().rowtext(0); }
+};
+
+TEST_F(FieldCopy, CopiesTheShownTextWithoutTrailingBlanks) {
+  standon("Sum", 23);
+  EXPECT_TRUE(copyactive(e));
+  standon("FirstNo", 5);
+  EXPECT_TRUE(copyactive(e));
+  EXPECT_EQ(mb.copied(), (std::vector<std::string>{"3.5", "1.5"}));
+  EXPECT_EQ(mb.bells(), 0);
+  EXPECT_EQ(con.getcursor(), (windowpos{1, 5})) << "the cursor stays";
+}
+
+TEST_F(FieldCopy, AResultIsShownAfreshBeforeItIsCopied) {
+  db.removevalues("SecondNo");
+  db.recordvalue("SecondNo", "4");  // no repaint since
+  standon("Sum", 20);
+  EXPECT_EQ(shownactive(e), "5.5");
+}
+
+TEST_F(FieldCopy, AnEmptyFieldOrARefusedClipboardRingsTheBell) {
+  const std::string plain = frame();
+  standon("Remark", 5);
+  EXPECT_FALSE(copyactive(e));
+  EXPECT_EQ(mb.bells(), 1);
+  mb.setclipboard(false);
+  standon("Sum", 20);
+  EXPECT_FALSE(copyactive(e));
+  EXPECT_EQ(mb.bells(), 2);
+  EXPECT_TRUE(mb.copied().empty());
+  EXPECT_EQ(frame(), plain) << "no note without a copy";
+}
+
+TEST_F(FieldCopy, TheNoteSitsOnTheFrameAndCoversNoField) {
+  const std::string plain = frame();
+  standon("Sum", 20);
+  ASSERT_TRUE(copyactive(e));
+  EXPECT_NE(frame().find(copiednote), std::string::npos) << frame();
+  EXPECT_EQ(shownactive(e), "3.5");
+  con.clearnote();
+  EXPECT_EQ(frame(), plain);
+}
+
+TEST_F(FieldCopy, NothingToCopyWithoutAnActiveField) {
+  EXPECT_FALSE(shownactive(e));
+  EXPECT_FALSE(copyactive(e));
+  EXPECT_EQ(mb.bells(), 1);
+}
+
+}  // namespace
+}  // namespace quintaro

@@ -1,0 +1,88 @@
+#include "shell/cmdline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quintaro {
+namespace {
+
+std::string describe(const std::variant<invocation, std::string>& parsed) {
+  if (const auto* bad = std::get_if<std::string>(&parsed)) return "error: " + *bad;
+  const auto& inv = std::get<invocation>(parsed);
+  static constexpr const char* names[] = {"run", "help", "version", "check"};
+  std::string out = names[static_cast<int>(inv.what)];
+  if (inv.file) out += " " + *inv.file;
+  return out;
+}
+
+TEST(CommandLine, ParsesTheOptionsOfTheTable) {
+  struct row {
+    std::vector<std::string_view> args;
+    std::string parsed;
+  };
+  const row rows[] = {
+      {{}, "run"},
+      {{"calc.fmt"}, "run calc.fmt"},
+      {{"/usr/share/quintaro/QUINTARO.FMT"}, "run /usr/share/quintaro/QUINTARO.FMT"},
+      {{"-"}, "run -"},
+      {{"--", "--help"}, "run --help"},
+      {{"--", "-x", "y"}, "error: extra operand 'y'"},
+      {{"-h"}, "help"},
+      {{"--help"}, "help"},
+      {{"--help", "--bogus", "a", "b"}, "help"},
+      {{"--version"}, "version"},
+      {{"x.fmt", "--version"}, "version"},
+      {{"--check", "x.fmt"}, "check x.fmt"},
+      {{"--check=x.fmt"}, "check x.fmt"},
+      {{"--check", "--help"}, "check --help"},
+      {{"--check="}, "check "},
+      {{"--check"}, "error: option '--check' needs a FILE"},
+      {{"--check", "a", "b"}, "error: extra operand 'b'"},
+      {{"a", "--check", "b"}, "error: extra operand 'b'"},
+      {{"a", "b"}, "error: extra operand 'b'"},
+      {{"--bogus"}, "error: unrecognized option '--bogus'"},
+      {{"--bogus=1"}, "error: unrecognized option '--bogus'"},
+      {{"-x", "--help"}, "error: unrecognized option '-x'"},
+      {{"-hh"}, "error: unrecognized option '-hh'"},
+      {{"--he"}, "error: unrecognized option '--he'"},
+      {{"-help"}, "error: unrecognized option '-help'"},
+      {{"--help=x"}, "error: option '--help' takes no argument"},
+      {{"-h=x"}, "error: unrecognized option '-h=x'"},
+  };
+  for (const auto& r : rows) {
+    std::string label;
+    for (auto a : r.args) label += std::string(a) + " ";
+    EXPECT_EQ(describe(parsecommandline(r.args)), r.parsed) << label;
+  }
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndNamesTheShippedFormOnlyWhenThere) {
+  const std::string help = helptext("");
+  EXPECT_TRUE(help.starts_with("Usage: quintaro [FILE]\n")) << help;
+  for (const auto& o : options) EXPECT_NE(help.find(o.longname), std::string::npos) << o.longname;
+  EXPECT_NE(help.find("Keys: "), std::string::npos);
+  EXPECT_EQ(help.find("shipped"), std::string::npos);
+  EXPECT_NE(helptext("/opt/q/share/quintaro/QUINTARO.FMT")
+                .find("quintaro /opt/q/share/quintaro/QUINTARO.FMT\n"),
+            std::string::npos);
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+}
+
+TEST(CommandLine, HintForAMissingFormNamesOnlyAFormThatIsThere) {
+  EXPECT_EQ(startinghint(""), "; start it with a form file: quintaro PATH");
+  EXPECT_EQ(startinghint("/usr/share/quintaro/QUINTARO.FMT"),
+            "; to start the shipped calculator: quintaro /usr/share/quintaro/QUINTARO.FMT");
+}
+
+TEST(CommandLine, VersionNamesTheProgramAndItsVersion) {
+  EXPECT_TRUE(versiontext("1.2.3").starts_with("quintaro 1.2.3\n"));
+}
+
+}  // namespace
+}  // namespace quintaro
