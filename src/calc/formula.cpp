@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "calc/numtext.h"
+#include "errors/quoted.h"
 #include "numbers/reals.h"
 
 namespace quintaro {
@@ -470,7 +471,7 @@ std::string formulanametext(std::string_view name) {
                      std::none_of(functions.begin(), functions.end(),
                                   [&](const function& f) { return f.name == name; });
   if (plain) return std::string(name);
-  return "\"" + std::string(name) + "\"";
+  return quoted(name);
 }
 
 }  // namespace quintaro

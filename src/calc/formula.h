@@ -74,8 +74,8 @@ std::variant<compiledformula, formulaerror> compileformula(std::string_view text
 std::optional<double> runformula(const compiledformula& f, std::span<const double> values,
                                  std::span<double> stack);
 
-// A name as a formula writes it: a plain word as it stands, anything else in
-// double quotes.
+// A name fit for a message: a plain word as it stands, anything else quoted
+// (errors/quoted.h), so no byte of it can reach a terminal as a control.
 std::string formulanametext(std::string_view name);
 
 }  // namespace quintaro

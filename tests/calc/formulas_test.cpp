@@ -208,7 +208,7 @@ std::vector<refused> refusedcases() {
       {{"formula(\"T\",\"1, 2\")"}, "1:15: expected an operator"},
       {{"formula(\"T\",\"Nope + 1\")"}, "1:14: unknown name Nope"},
       {{"formula(\"T\",\"a\")"}, "1:14: unknown name a"},
-      {{"formula(\"T\",\"1 + \\\"No pe\\\"\")"}, "1:18: unknown name \"No pe\""},
+      {{"formula(\"T\",\"1 + \\\"No pe\\\"\")"}, "1:18: unknown name 'No pe'"},
       {{"formula(\"T\",\"\\\"A\")"}, "1:14: name not closed"},
       {{"formula(\"T\",\"\\\"A\\\" +\")"}, "1:21: expected a number, a name or '(' at the end"},
       {{"formula(\"T\",\"\\\"\\\"\")"}, "1:14: empty name"},
@@ -217,6 +217,8 @@ std::vector<refused> refusedcases() {
       {{"formula(\"T\",\"sqrt()\")"}, "1:14: sqrt takes one argument"},
       {{"formula(\"T\",\"sqrt 2\")"}, "1:14: expected '(' after sqrt"},
       {{"formula(\"T\",\"sin(1\")"}, "1:19: expected ')'"},
+      // Names from the file reach a message only quoted, controls escaped.
+      {{"formula(\"T\",\"\\\"\x1b[2J\\\"\")"}, "1:14: unknown name '\\x1b[2J'"},
       {{"formula(\"T\",\"date + 1\")"}, "1:14: the clock field date has no number"},
       {{"formula(\"Mult\",\"1\")"}, "1:10: Mult is a calculator field"},
       {{"formula(\"FirstNo\",\"1\")"}, "1:10: FirstNo is a calculator field"},
@@ -239,7 +241,7 @@ std::vector<refused> refusedcases() {
        "1:14: the formula depends on itself: T -> U -> T"},
       {{"formula(\"V\",\"A\")", "formula(\"T\",\"U + V\")",
         "formula(\"U\",\"V * \\\"Out put\\\"\")", "formula(\"Out put\",\"T\")"},
-       "2:14: the formula depends on itself: T -> U -> \"Out put\" -> T"},
+       "2:14: the formula depends on itself: T -> U -> 'Out put' -> T"},
   };
 }
 
