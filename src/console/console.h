@@ -47,6 +47,8 @@ class console {
 
   void setcursor(int row, int col);
   windowpos getcursor() const noexcept;
+  // The cursor's shape on the whole screen.
+  void setcursorshape(cursorshape s) noexcept { screen_.setshape(s); }
 
   // Characters only: the first `length` characters of the text, then blanks.
   void writefield(int row, int col, int length, std::string_view text);

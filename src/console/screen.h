@@ -14,11 +14,18 @@ struct cell {
   friend bool operator==(const cell&, const cell&) = default;
 };
 
+// The cursor's shape: a line under the character, as the PC shows it at
+// first, or a block over the whole cell.
+enum class cursorshape : std::uint8_t { line, block };
+
 // The 25 by 80 text screen as the program sees it.
 class screen {
  public:
   static constexpr int rows = 25;
   static constexpr int cols = 80;
+
+  cursorshape shape() const noexcept { return shape_; }
+  void setshape(cursorshape s) noexcept { shape_ = s; }
 
   cell& at(int row, int col) { return cells_[row * cols + col]; }
   const cell& at(int row, int col) const { return cells_[row * cols + col]; }
@@ -28,6 +35,7 @@ class screen {
 
  private:
   std::array<cell, rows * cols> cells_{};
+  cursorshape shape_ = cursorshape::line;
 };
 
 // Where the cursor stands, in screen coordinates.

@@ -24,6 +24,8 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
   updatestatus(e.db, e.con);
 
   for (;;) {
+    // Overwrite, the starting mode, shows a block; insert a line.
+    e.con.setcursorshape(e.db.insmode() ? cursorshape::line : cursorshape::block);
     showfields(e);
     if (!e.con.keywaiting()) {
       // The next pass would paint the same screen: rest until a key or the

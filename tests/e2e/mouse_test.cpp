@@ -385,21 +385,43 @@ TEST_F(mousenothing, AReleaseOrAMotionOnAField) {
     if (!expectnothing(r.label, r.bytes)) return;
 }
 
-// A terminal larger than the PC screen reports cells beyond it; those are
+// A terminal larger than the PC screen shows it centred, the rest in the
+// terminal's own colours; clicks follow the screen, and cells around it are
 // no cells of the form.
-TEST(mousebigterminal, ClicksBeyondTheScreenDoNothingAndFieldsStillTakeThem) {
+TEST(mousebigterminal, TheScreenStandsCentredAndClicksFollowIt) {
   scratchdir dir;
   launch how = calculator(dir);
   how.rows = 30;
   how.cols = 100;
   ptysession t(how);
-  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
-  t.send(sgrclick({27, 20}) + sgrclick({10, 90}) + x10click({25, 5}) + sgrclick({2, 80}) + "7");
+  const position origin{(30 - 25) / 2, (100 - 80) / 2};
+  const auto at = [&](position p) { return position{p.row + origin.row, p.col + origin.col}; };
+  const auto shownin = [&](const formfield& f) {
+    std::string text;
+    for (int i = 0; i < f.length; ++i) {
+      const position p = at(f.cell(i));
+      text += static_cast<char>(t.cellat(p.row, p.col).ch());
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
   ASSERT_TRUE(t.waituntil(
-      [&] { return fieldshown(t, firstno) == "7" && cursorat(t, firstno.cell(1)); }, patience))
+      [&] { return t.contains("quit (F10: valid only)") && cursorat(t, at(firstno.cell())); },
+      patience))
       << t.dump();
-  t.send(sgrclick(secondno.cell(4)));
-  EXPECT_TRUE(t.waituntil([&] { return cursorat(t, secondno.cell(4)); }, patience)) << t.dump();
+  EXPECT_EQ(t.cellat(origin.row, origin.col).ch(), U'┌') << t.dump();
+  for (const position p :
+       {position{0, 0}, position{29, 99}, position{15, 5}, position{15, 95}, position{28, 50}}) {
+    const cell c = t.cellat(p.row, p.col);
+    EXPECT_TRUE(c.bg.isdefault && c.fg.isdefault && c.ch() == U' ')
+        << "outside the screen at " << p.row << ',' << p.col << '\n'
+        << t.dump();
+  }
+  t.send(sgrclick({27, 20}) + sgrclick({10, 90}) + x10click({25, 5}) + sgrclick(at({0, 70})) + "7");
+  ASSERT_TRUE(t.waituntil(
+      [&] { return shownin(firstno) == "7" && cursorat(t, at(firstno.cell(1))); }, patience))
+      << t.dump();
+  t.send(sgrclick(at(secondno.cell(4))));
+  EXPECT_TRUE(t.waituntil([&] { return cursorat(t, at(secondno.cell(4))); }, patience)) << t.dump();
   EXPECT_EQ(t.bells(), 0);
 }
 

@@ -74,22 +74,33 @@ TEST(calcresize, TooSmallATerminalShowsANoticeAndGrowingBackRepaintsAll) {
       [&] { return screendiff(t, before).empty() && t.cursor() == cursorbefore; }, patience))
       << screendiff(t, before) << t.dump();
 
-  // Keys typed while the notice shows are not lost.
+  EXPECT_EQ(t.bells(), 0);
+}
+
+// While the notice hides the form, a key that would change or move it is
+// refused with the bell; afterwards the form is as it was.
+TEST(calcresize, KeysWhileTheNoticeShowsAreRefusedWithTheBell) {
+  scratchdir dir;
+  ptysession t(calculator(dir));
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  t.send("6\t4");
+  ASSERT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience)) << t.dump();
+  ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+  const auto before = snapshot(t);
+  const cursorstate cursorbefore = t.cursor();
+
   t.resize(20, 60);
   ASSERT_TRUE(t.waitfortext(sizenotice, patience)) << t.dump();
-  t.send("5");
+  t.send("5\t3");
+  ASSERT_TRUE(t.waituntil([&] { return t.bells() > 0; }, patience)) << t.dump();
+  t.send("\x1b[A");
   ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
   EXPECT_TRUE(t.contains(sizenotice)) << t.dump();
   t.resize(25, 80);
   ASSERT_TRUE(t.waituntil(
-      [&] {
-        return fieldshown(t, calcfield("SecondNo")) == "45" &&
-               fieldshown(t, calcfield("Mult")) == "270" && t.contains("quit (F10: valid only)");
-      },
-      patience))
-      << t.dump();
-  EXPECT_FALSE(t.contains(sizenotice)) << t.dump();
-  EXPECT_EQ(t.bells(), 0);
+      [&] { return screendiff(t, before).empty() && t.cursor() == cursorbefore; }, patience))
+      << "a key acted on the hidden form\n"
+      << screendiff(t, before) << t.dump();
 }
 
 TEST(calcresize, EscEndsWhileTheNoticeShows) {

@@ -299,7 +299,9 @@ TEST_P(calckeys, EveryKeyStringOfTheTerminalDoesItsWork) {
   // which has no action, it moves as Tab.
   ASSERT_TRUE(s.key("Enter (CR) on FirstNo", "\r", "0", f.cell(0)));
   ASSERT_TRUE(s.key("digits", "123", "123", f.cell(3)));
-  ASSERT_TRUE(s.key("Enter (LF) on FirstNo", "\n", "0", f.cell(3)));
+  // Ctrl-J (LF) is no Enter but a character of its own, code page 437's 10.
+  ASSERT_TRUE(s.key("Ctrl-J (LF) on FirstNo", "\n", "123\u25d9", f.cell(4)));
+  ASSERT_TRUE(s.key("Backspace", "\b", "123", f.cell(3)));
   ASSERT_TRUE(s.key(named("Down", k.down.front()), k.down.front(), memory));
   ASSERT_TRUE(s.key("Enter on Memory", "\r", date));
 

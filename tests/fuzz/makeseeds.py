@@ -186,13 +186,38 @@ def engine():
             write("engine", form + "-" + name, SCRIPTS[name].encode("latin-1") + tail)
 
 
+# ---- keyparser: what terminals send --------------------------------------------
+
+TERMINAL_INPUT = {
+    "xterm-keys": "\x1b[A\x1bOB\x1b[1;5D\x1b[1;2P\x1b[15;3~\x1b[23;2~\x1b[Z\x1bOq",
+    "linux-keys": "\x1b[[A\x1b[[E\x1b[1~\x1b[4~\x1b[25~\x1b[G",
+    "rxvt-keys": "\x1b[7~\x1b[8^\x1b[3$\x1b[6@\x1b[a\x1bOd\x1b\x1b[11~",
+    "screen-alt": "\x1b\x1bOP\x1b\x1b[D\x1b\x1b\x1ba",
+    "mouse": "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[M !!\x1b[32;4;5M",
+    "replies": "\x1b[?1;2c\x1b[>0;276;0c\x1b[12;40R\x1b[1;2$y\x1b[I\x1b[O",
+    "strings": "\x1b]11;rgb:ffff/ffff/dddd\x07\x1bP>|xterm(388)\x1b\\\x1b_Gi=1;OK\x1b\\"
+               "\x1b^pm\x1b\\\x1bXsos\x18\x1b]52;c;MTIz\x1a",
+    "utf8": "\xc3\xa9\xe2\x94\x82\xf0\x9f\x98\x80\xc0\xaf\xed\xa0\x80\xe2\x86\x90",
+    "controls": "\r\n\t\x08\x7f\x00\x01\x03\x1a\x1c",
+    "paste": "\x1b[200~12+3\x1b[201~",
+}
+
+
+def keyparser():
+    for name, text in TERMINAL_INPUT.items():
+        # The first byte: UTF-8 on in the raw reading.
+        write("keyparser", name, "\x01" + text)
+        write("keyparser", name + "-8bit", "\x00" + text)
+
+
 def main():
-    for target in ("formfile", "numtext", "engine"):
+    for target in ("formfile", "numtext", "engine", "keyparser"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
         os.makedirs(os.path.join(CORPUS, target))
     formfile()
     numtext()
     engine()
+    keyparser()
 
 
 if __name__ == "__main__":

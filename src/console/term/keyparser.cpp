@@ -77,19 +77,26 @@ void keyparser::feed(std::string_view bytes, std::deque<std::uint8_t>& out) {
 }
 
 void keyparser::feed(std::uint8_t b, std::deque<std::uint8_t>& out) {
-  if (discarding_) {
-    if (isparam(b) || isintermediate(b)) return;
-    discarding_ = false;
-    if (isfinal(b)) return;
-    // a control or a high byte is no part of it and counts for itself
+  switch (mode_) {
+    case mode::escape:
+      return sequencebyte(b, out);
+    case mode::string:
+      return stringbyte(b, out);
+    case mode::overlong:
+      if (isparam(b) || isintermediate(b)) return;
+      toground();
+      if (isfinal(b)) return;
+      break;  // a control or a high byte is no part of it and counts for itself
+    case mode::ground:
+      break;
   }
-  if (!held_.empty()) return sequencebyte(b, out);
   if (utf8_.pending()) return utf8byte(b, utf8drop_, out);
   ground(b, out);
 }
 
 void keyparser::ground(std::uint8_t b, std::deque<std::uint8_t>& out) {
   if (b == esc) {
+    mode_ = mode::escape;
     held_.assign(1, static_cast<char>(esc));
     return;
   }
@@ -107,9 +114,6 @@ void keyparser::ground(std::uint8_t b, std::deque<std::uint8_t>& out) {
     case pcbyte::ctrlbackspace:
       out.push_back(pcbyte::backspace);
       break;
-    case 10:
-      out.push_back(pcbyte::enter);
-      break;
     default:
       out.push_back(b);
       break;
@@ -117,12 +121,20 @@ void keyparser::ground(std::uint8_t b, std::deque<std::uint8_t>& out) {
 }
 
 void keyparser::sequencebyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
-  switch (nextstep(held_, b)) {
+  const bool endofstring = std::exchange(afterstring_, false);
+  const step next = nextstep(held_, b);
+  if (dropping_ && held_.size() == 1 && next != step::more &&
+      !stringopenedby(held_ + static_cast<char>(b))) {
+    // A discarded Esc that no key string follows: only the Esc is dropped.
+    toground();
+    feed(b, out);
+    return;
+  }
+  switch (next) {
     case step::more:
       if (held_.size() >= maxheld) {
-        held_.clear();
-        meta_ = false;
-        discarding_ = true;
+        toground();
+        mode_ = mode::overlong;
         return;
       }
       held_.push_back(static_cast<char>(b));
@@ -134,21 +146,46 @@ void keyparser::sequencebyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
     case step::broken:
       if (held_.size() == 1) {
         if (b == esc) {
+          // The Esc that ended a string was no ST; this one starts anew.
+          if (endofstring) return;
           // Esc Esc is Alt-Esc, which the program takes as Esc.
           if (meta_) out.push_back(esc);
           meta_ = !meta_;
           return;
         }
-        held_.clear();  // Alt with a character from 128 up: dropped
-        meta_ = false;
+        toground();  // Alt with a character from 128 up: dropped
         if (useutf8_) utf8byte(b, true, out);
         return;
       }
       // A control or a high byte inside a sequence: the sequence is dropped,
       // the byte counts for itself.
-      held_.clear();
-      meta_ = false;
+      toground();
       feed(b, out);
+      return;
+  }
+}
+
+void keyparser::stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
+  switch (b) {
+    case 0x07:  // BEL, the terminator xterm answers with
+    case 0x18:  // CAN and SUB cancel a string
+    case 0x1A:
+      toground();
+      return;
+    case esc:
+      // ST is Esc \; any other Esc ends the string too, and starts an
+      // escape sequence of its own.
+      toground();
+      mode_ = mode::escape;
+      held_.assign(1, static_cast<char>(esc));
+      afterstring_ = true;
+      return;
+    default:
+      if (++stringlength_ <= maxstring) return;
+      // Too long for any reply: no string after all, and what follows
+      // counts for itself.
+      toground();
+      ground(b, out);
       return;
   }
 }
@@ -173,14 +210,20 @@ void keyparser::utf8byte(std::uint8_t b, bool drop, std::deque<std::uint8_t>& ou
 
 void keyparser::complete(std::deque<std::uint8_t>& out) {
   const std::string seq = std::exchange(held_, {});
-  const bool meta = std::exchange(meta_, false);
+  const bool meta = meta_;
+  const bool drop = dropping_;
+  toground();
+  if (stringopenedby(seq)) {
+    mode_ = mode::string;
+    return;
+  }
   if (auto report = mousereportof(seq)) {
-    if (mouse_) mouse_(*report);
+    if (mouse_ && !drop) mouse_(*report);
     return;
   }
   auto key = lookup(seq);
   if (key && meta) key = altform(*key);
-  if (key) put(*key, out);
+  if (key && !drop) put(*key, out);
 }
 
 std::optional<pckey> keyparser::lookup(std::string_view seq) const {
@@ -189,16 +232,25 @@ std::optional<pckey> keyparser::lookup(std::string_view seq) const {
 }
 
 void keyparser::flush(std::deque<std::uint8_t>& out) {
-  if (held_.size() == 1) out.push_back(esc);
-  reset();
-}
-
-void keyparser::reset() noexcept {
-  held_.clear();
-  meta_ = false;
-  discarding_ = false;
+  // An Esc that ended a string is the first half of its ST, not the Esc key.
+  if (mode_ == mode::escape && held_.size() == 1 && !dropping_ && !afterstring_) out.push_back(esc);
+  toground();
   utf8_.reset();
   utf8drop_ = false;
+}
+
+void keyparser::discard() noexcept {
+  if (mode_ == mode::escape) dropping_ = true;
+  if (utf8_.pending()) utf8drop_ = true;
+}
+
+void keyparser::toground() noexcept {
+  mode_ = mode::ground;
+  held_.clear();
+  meta_ = false;
+  dropping_ = false;
+  afterstring_ = false;
+  stringlength_ = 0;
 }
 
 }  // namespace quintaro

@@ -193,6 +193,20 @@ constexpr terminfokey terminfotable[] = {
     {"kNXT5", pckey::ext(ctrlpgdn)},
 };
 
+// ---- Terminal strings ------------------------------------------------------
+struct stringopener {
+  std::string_view seq;
+  stringkind kind;
+};
+constexpr stringopener stringopeners[] = {
+    // ECMA-48 control strings, which terminals answer queries with: OSC
+    // (colours, clipboard, title), DCS (identification, capabilities,
+    // settings), APC, PM and SOS. Alt with ], P, _, ^ or X sends the same
+    // two bytes; the pause after it ends the string before its body begins.
+    {"\x1b]", stringkind::control}, {"\x1bP", stringkind::control}, {"\x1b_", stringkind::control},
+    {"\x1b^", stringkind::control}, {"\x1bX", stringkind::control},
+};
+
 // Up to three numbers separated by ';' (an empty one is 0); none when the
 // text holds anything else.
 struct numbers {
@@ -290,6 +304,12 @@ std::optional<pckey> altform(pckey key) {
   for (const pcrow& r : pcrows)
     if (key.code == r.plain || key.code == r.shift || key.code == r.ctrl || key.code == r.alt)
       return pckey::ext(r.alt);
+  return std::nullopt;
+}
+
+std::optional<stringkind> stringopenedby(std::string_view seq) {
+  for (const stringopener& o : stringopeners)
+    if (o.seq == seq) return o.kind;
   return std::nullopt;
 }
 

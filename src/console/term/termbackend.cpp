@@ -1,9 +1,5 @@
 #include "console/term/termbackend.h"
 
-// The terminal library's function-like macros (clear, move, erase...) would
-// rewrite ordinary member calls.
-#define NCURSES_NOMACROS 1
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,10 +23,6 @@ namespace quintaro {
 
 namespace {
 
-SCREEN* terminalof(void* term) {
-  return static_cast<SCREEN*>(term);
-}
-
 bool sameminute(const clockreading& a, const clockreading& b) {
   return a.minutes == b.minutes && a.hours == b.hours && a.day == b.day && a.month == b.month &&
          a.year == b.year;
@@ -49,7 +41,7 @@ std::unique_ptr<termbackend> termbackend::open(std::string& failure) {
 
 termbackend::~termbackend() {
   restore();
-  if (term_ != nullptr) delscreen(terminalof(term_));
+  if (loaded_) releaseterminal();
 }
 
 bool termbackend::setup(std::string& failure) {
@@ -88,8 +80,10 @@ bool termbackend::setup(std::string& failure) {
   };
   std::optional<librarysetup> settingup(std::in_place);
   if (!probeterminal(name, failure)) return false;
+  loaded_ = true;
+  const termcaps caps = termcaps::load(name);
+  settingup.reset();
 
-  // Before the library sets up, so that it installs no handlers of its own.
   if (!terminalstate::install(failure)) return false;
   timerfd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (timerfd_ < 0) {
@@ -97,45 +91,17 @@ bool termbackend::setup(std::string& failure) {
     return false;
   }
 
-  SCREEN* term = newterm(name, stdout, stdin);
-  if (term == nullptr) {
-    failure = "cannot set up terminal type " + quoted(name);
-    return false;
-  }
-  term_ = term;
-  settingup.reset();
-  set_term(term);
-  // Until it has once been left, the library writes every cursor move out
-  // at once; leaving it now, before anything is drawn, makes each update
-  // one write.
-  endwin();
-  active_ = true;
-
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  // Keys are read from the descriptor here, never by the library; it must
-  // not cut an update short when one is waiting.
-  typeahead(-1);
-  // The terminal's key strings in its database are those of keypad mode.
-  keypad(stdscr, TRUE);
-  leaveok(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  idlok(stdscr, FALSE);
-  setprogmode();
-
-  output_.setup();
+  // GNU screen says so in STY; a tmux started inside it is a terminal of
+  // its own.
+  const char* sty = std::getenv("STY");
+  const bool gnuscreen = sty != nullptr && *sty != '\0' && std::getenv("TMUX") == nullptr;
+  modes_ = termmodes::choose(caps, name, gnuscreen);
+  output_.setup(caps);
   input_.setup(utf8);
-  // Clicks on a terminal that reports them; the library turns the reports
-  // off and on again around endwin. Not on the Linux console, whose mouse
-  // goes through a daemon that is not read here.
-  if (validcap(tigetstr("kmous")) && std::string_view(name).substr(0, 5) != "linux" &&
-      mousemask(BUTTON1_PRESSED, nullptr) != 0) {
-    const char* xm = tigetstr("XM");
-    mouseoff_ = validcap(xm) ? std::string(tiparm(xm, 0)) : std::string("\x1b[?1000l");
-  }
-
+  active_ = true;
+  setprogmode();
+  // The modes go out with the first picture, in its one write.
+  output_.prefix(modes_.enter());
   resize();
   armemergency();
   lastreturn_ = readsystemclock();
@@ -145,29 +111,44 @@ bool termbackend::setup(std::string& failure) {
 void termbackend::setprogmode() {
   tcgetattr(STDIN_FILENO, &prog_);
   // Every key is a byte to the program: no flow control (Ctrl-S, Ctrl-Q),
-  // no literal-next or discard (Ctrl-V, Ctrl-O), Enter stays 13. Ctrl-C,
-  // Ctrl-Z and Ctrl-\ stay signals.
+  // no literal-next or discard (Ctrl-V, Ctrl-O), Enter stays 13, Ctrl-\ is
+  // a character. Ctrl-C and Ctrl-Z stay signals.
   prog_.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP);
   prog_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   prog_.c_lflag |= ISIG;
+  prog_.c_cc[VQUIT] = _POSIX_VDISABLE;
   prog_.c_cc[VMIN] = 1;
   prog_.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &prog_);
-  // So that the library's own mode changes agree.
-  def_prog_mode();
 }
 
 void termbackend::armemergency() {
-  const std::string reset = mouseoff_ + capability("rmkx") + capability("sgr0") + capability("op") +
-                            capability("cnorm") + capability("rmcup");
-  terminalstate::arm(STDIN_FILENO, saved_, reset);
+  terminalstate::arm(STDIN_FILENO, saved_, output_.parking() + modes_.leave());
+}
+
+void termbackend::leave() noexcept {
+  // Nothing was switched on yet when the first picture never went out.
+  if (output_.holding()) {
+    output_.drop();
+    return;
+  }
+  const std::string bytes = output_.parking() + modes_.leave();
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
 }
 
 void termbackend::restore() noexcept {
   terminalstate::disarm();
   if (active_) {
     active_ = false;
-    if (!suspended_) endwin();
+    if (!suspended_) leave();
     // Not TCSADRAIN: a terminal that stopped reading must not hang the exit.
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   }
@@ -199,7 +180,7 @@ void termbackend::handlesignals(bool wakeup) {
 
 void termbackend::suspend() {
   terminalstate::disarm();
-  endwin();
+  leave();
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   suspended_ = true;
   // Stop as the default action would; SIGCONT resumes here.
@@ -217,24 +198,22 @@ void termbackend::reenter(bool suspended) {
   if (suspended) {
     // The shell's modes may have been changed meanwhile; give back those.
     tcgetattr(STDIN_FILENO, &saved_);
-    def_shell_mode();
     suspended_ = false;
+    output_.prefix(modes_.enter());
   }
-  // The library resumes its screen at the next update; the modes are ours,
-  // and keypad mode is sent by the library only when it reads keys itself.
   tcsetattr(STDIN_FILENO, TCSANOW, &prog_);
-  keypad(stdscr, TRUE);
   armemergency();
   output_.invalidate();
-  output_.forgetcursor();
 }
 
 void termbackend::resize() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS))
-    resizeterm(size.ws_row, size.ws_col);
-  output_.invalidate();
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    output_.resize({size.ws_row, size.ws_col});
+  else
+    output_.invalidate();
+  // Where the shell's output goes on depends on the size.
+  if (active_ && !suspended_) armemergency();
 }
 
 void termbackend::pollkeys(std::deque<std::uint8_t>& keys) {
@@ -245,6 +224,7 @@ void termbackend::pollinput(std::deque<std::uint8_t>& keys, bool always) {
   if (!active_) throw std::logic_error("the terminal was given back");
   handlesignals(false);
   if (!input_.poll(keys, always)) throw fatalsignal{SIGHUP};
+  if (input_.takerefused()) output_.bell();
 }
 
 void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
@@ -281,6 +261,7 @@ void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, 
     handlesignals(ready > 0 && fds[1].revents != 0);
     if (output_.invalid()) present(shown, cursor);
     if (ready > 0 && fds[0].revents != 0 && !input_.read(keys)) throw fatalsignal{SIGHUP};
+    if (input_.takerefused()) output_.bell();
     input_.expire(keys, clock::now());
     if (!keys.empty()) break;
     if (idle && !blindminute && ready > 0 && fds[2].revents != 0) {
@@ -314,8 +295,8 @@ void termbackend::show(const screen& shown, screenpos cursor) {
 }
 
 void termbackend::present(const screen& shown, screenpos cursor) {
-  output_.present(shown, cursor);
-  input_.takeclicks(!output_.noticeshown());
+  output_.present(shown, cursor, shown.shape());
+  input_.screenat(output_.origin());
 }
 
 void termbackend::discardinput() {

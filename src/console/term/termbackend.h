@@ -9,6 +9,7 @@
 
 #include "console/backend.h"
 #include "console/term/terminput.h"
+#include "console/term/termmodes.h"
 #include "console/term/termoutput.h"
 
 namespace quintaro {
@@ -62,16 +63,18 @@ class termbackend final : public backend {
   // gives the time to wait for instead.
   std::optional<clock::time_point> armminutetimer();
   void armemergency();
+  // Switches every mode off and puts the cursor where the shell goes on.
+  void leave() noexcept;
 
-  void* term_ = nullptr;  // the terminal library's SCREEN
+  bool loaded_ = false;  // the terminal's database entry is set up
   bool active_ = false;
   bool suspended_ = false;
   termios saved_{};  // the modes found at start (or at the last resume)
   termios prog_{};   // the program's own modes
 
+  termmodes modes_;
   terminput input_;
   termoutput output_;
-  std::string mouseoff_;  // empty: clicks are not reported
 
   int timerfd_ = -1;
   clockreading lastreturn_{};  // the clock when a wait last gave control back

@@ -3,7 +3,6 @@
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,12 +56,29 @@ void terminput::feed(const char* bytes, std::size_t count, std::deque<std::uint8
     std::deque<std::uint8_t>*& to;
     ~feeding() { to = nullptr; }
   } during{feeding_ = &keys};
+  const std::size_t before = keys.size();
   parser_.feed(std::string_view(bytes, count), keys);
+  if (!origin_) refuse(keys, before);
   // The Esc delay runs from the last byte that came.
   if (parser_.pending())
     escdeadline_ = clock::now() + escdelay;
   else
     escdeadline_.reset();
+}
+
+void terminput::refuse(std::deque<std::uint8_t>& keys, std::size_t from) {
+  // The form is hidden: only Esc may act on it (Ctrl-C and Ctrl-Z are
+  // signals, never keys).
+  std::size_t kept = from;
+  for (std::size_t i = from; i < keys.size(); ++i) {
+    if (keys[i] == 27) {
+      keys[kept++] = 27;
+      continue;
+    }
+    if (keys[i] == 0) ++i;  // an extended key's code follows
+    refused_ = true;
+  }
+  keys.resize(kept);
 }
 
 void terminput::expire(std::deque<std::uint8_t>& keys, clock::time_point now) {
@@ -78,16 +94,30 @@ void terminput::click(const mousereport& m) {
   // A press of the first button, nothing else: no release, drag or wheel,
   // and none of buttons 8 to 11 (back, forward), which add 128 to 0 to 3.
   const bool press = !m.release && (m.buttons & (3 | 32 | 64 | 128)) == 0;
-  if (!press || feeding_ == nullptr || !clicks_ || m.row >= screen::rows || m.col >= screen::cols)
-    return;
-  for (const int b : {0, static_cast<int>(clickcode), m.row, m.col})
+  if (!press || feeding_ == nullptr || !origin_) return;
+  const int row = m.row - origin_->row;
+  const int col = m.col - origin_->col;
+  if (row < 0 || col < 0 || row >= screen::rows || col >= screen::cols) return;
+  for (const int b : {0, static_cast<int>(clickcode), row, col})
     feeding_->push_back(static_cast<std::uint8_t>(b));
 }
 
 void terminput::discard() {
-  tcflush(STDIN_FILENO, TCIFLUSH);
-  parser_.reset();
-  escdeadline_.reset();
+  // What has arrived goes through the parser and is thrown away there, so
+  // that a key string the flush would cut in two is dropped whole, its tail
+  // too when that comes later.
+  std::deque<std::uint8_t> gone;
+  const bool refused = refused_;  // keys thrown away are not refused
+  for (int reads = 0; reads < 64 && readable(); ++reads)
+    if (!read(gone)) break;
+  refused_ = refused;
+  parser_.discard();
+  if (!parser_.pending()) escdeadline_.reset();
+}
+
+bool terminput::readable() {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&in, 1, 0) > 0 && (in.revents & POLLIN) != 0;
 }
 
 }  // namespace quintaro

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
 
+#include "console/screen.h"
 #include "console/term/keyparser.h"
 
 namespace quintaro {
@@ -40,19 +42,28 @@ class terminput {
   void expire(std::deque<std::uint8_t>& keys, clock::time_point now);
   // When a held lone Esc becomes the Esc key; none while nothing is held.
   std::optional<clock::time_point> deadline() const noexcept { return escdeadline_; }
-  // Drops what has arrived and anything held.
+  // Drops what has arrived and anything held, and the rest of a key string
+  // begun.
   void discard();
-  // Clicks are taken only while the PC screen is what the terminal shows.
-  void takeclicks(bool on) noexcept { clicks_ = on; }
+  // Where the screen's top-left cell stands on the terminal, for clicks;
+  // none while a notice stands in its place, when clicks are dropped and
+  // keys other than Esc refused.
+  void screenat(std::optional<screenpos> origin) noexcept { origin_ = origin; }
+  // Whether keys were refused since the last call.
+  bool takerefused() noexcept { return std::exchange(refused_, false); }
 
  private:
   void feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys);
   void flushesc(std::deque<std::uint8_t>& keys);
+  static bool readable();
+  // Drops the keys from `from` on but Esc.
+  void refuse(std::deque<std::uint8_t>& keys, std::size_t from);
   void click(const mousereport& m);
 
   keyparser parser_;
   std::deque<std::uint8_t>* feeding_ = nullptr;  // where a click goes while feeding
-  bool clicks_ = true;
+  std::optional<screenpos> origin_{screenpos{}};
+  bool refused_ = false;
   std::optional<clock::time_point> escdeadline_;
   clock::time_point nextpoll_{};
 };

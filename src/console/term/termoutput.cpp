@@ -1,16 +1,11 @@
 #include "console/term/termoutput.h"
 
-// The terminal library's function-like macros (clear, move, erase...) would
-// rewrite ordinary member calls.
-#define NCURSES_NOMACROS 1
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cwchar>
-
-#include "console/term/termprobe.h"
 
 namespace quintaro {
 
@@ -25,104 +20,348 @@ bool localeshows(char32_t ch) {
   return wcwidth(w) == 1 && std::wcrtomb(bytes, w, &state) != static_cast<std::size_t>(-1);
 }
 
+// The character in the locale's character set.
+std::string encoded(char32_t ch) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state);
+  return n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, n);
+}
+
+// What the terminal draws for a letter of the line-drawing set: the
+// letter's partner in acsc, or the letter itself (the VT100's own).
+char acschar(std::string_view acsc, char letter) {
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
+    if (acsc[i] == letter) return acsc[i + 1];
+  return letter;
+}
+
+bool resetscolours(std::string_view sgr0) {
+  return sgr0.find("\x1b[m") != std::string_view::npos ||
+         sgr0.find("\x1b[0m") != std::string_view::npos;
+}
+
 }  // namespace
 
-void termoutput::setup() {
-  if (has_colors() && start_color() == OK) {
-    colours_ = choosecolourmode(COLORS, COLOR_PAIRS);
-    // Pair 0, in which the library leaves the terminal after each update,
-    // is then the terminal's own reset: fewer bytes per update.
-    use_default_colors();
-  }
-  pairs_ = pairtable(colours_ == colourmode::mono ? 0 : COLOR_PAIRS);
-  pairbyattr_.fill(-1);
+void termoutput::setup(const termcaps& caps) {
+  caps_ = caps;
+  const bool cancolour = !caps.setaf.empty() || !caps.setf.empty();
+  colours_ = choosecolourmode(cancolour ? caps.colours : 0, cancolour ? caps.pairs : 0);
   for (int a = 0; a < 256; ++a) styles_[a] = stylefor(static_cast<std::uint8_t>(a), colours_);
-  glyphs_ = makeglyphs(localeshows, acslettersof(capability("acsc")));
+  const glyphset glyphs =
+      makeglyphs(localeshows, caps.smacs.empty() ? std::string() : acslettersof(caps.acsc));
+  for (int b = 0; b < 256; ++b) {
+    linedraw_[b] = glyphs[b].linedraw;
+    glyphbytes_[b] = glyphs[b].linedraw
+                         ? std::string(1, acschar(caps.acsc, static_cast<char>(glyphs[b].ch)))
+                         : encoded(glyphs[b].ch);
+  }
+  for (int c = 0; c < 16; ++c) {
+    if (!caps.setaf.empty()) {
+      fgcache_[c] = format(caps.setaf, c);
+      bgcache_[c] = format(caps.setab, c);
+    } else {
+      // The PC's colour order, which setf and setb use.
+      const int pc = ansicolour(c & 7) | (c & 8);
+      fgcache_[c] = format(caps.setf, pc);
+      bgcache_[c] = format(caps.setb, pc);
+    }
+  }
+  // What the terminal is in after sgr0: no attributes; ANSI terminals also
+  // drop their colours and, where sgr0 holds rmacs, the line-drawing set.
+  aftersgr0_ = pen{};
+  if (!resetscolours(caps.sgr0)) aftersgr0_.fg = aftersgr0_.bg = -2;
+  aftersgr0_.acs = !caps.rmacs.empty() && caps.sgr0.find(caps.rmacs) != std::string::npos ? 0 : -1;
+  terminal_ = {caps.lines, caps.cols};
 }
 
-void termoutput::present(const screen& shown, screenpos cursor) {
-  const extent terminal{LINES, COLS};
+void termoutput::resize(extent terminal) {
+  if (terminal.rows > 0 && terminal.cols > 0) terminal_ = terminal;
+  repaintall_ = true;
+}
+
+std::optional<screenpos> termoutput::origin() const noexcept {
+  if (notice_) return std::nullopt;
+  return origin_;
+}
+
+void termoutput::present(const screen& shown, screenpos cursor, cursorshape shape) {
   const extent need = usedextent(shown, cursor);
-  if (repaintall_) {
-    clearok(curscr, TRUE);
-    werase(stdscr);
-    havelast_ = false;
-    notice_.reset();
-    repaintall_ = false;
-  }
-  if (!fitsin(need, terminal)) {
-    if (notice_ != terminal || noticeneed_ != need) shownotice(need, terminal);
+  if (!fitsin(need, terminal_)) {
+    if (repaintall_ || notice_ != terminal_ || noticeneed_ != need) drawnotice(need);
+    write();
     return;
   }
-  if (notice_) {
-    werase(stdscr);
-    notice_.reset();
-    havelast_ = false;
+  // The PC's screen as far as the terminal has room for it, centred.
+  const extent placed{std::min(screen::rows, terminal_.rows),
+                      std::min(screen::cols, terminal_.cols)};
+  if (repaintall_ || notice_ || !havelast_ || placed != placed_) {
+    redraw(shown, placed);
+  } else {
+    for (int r = 0; r < placed.rows; ++r)
+      for (int c = 0; c < placed.cols; ++c)
+        if (shown.at(r, c) != last_.at(r, c)) putcell(r, c, shown.at(r, c));
   }
-  const int rows = std::min(screen::rows, terminal.rows);
-  const int cols = std::min(screen::cols, terminal.cols);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c)
-      if (!havelast_ || shown.at(r, c) != last_.at(r, c)) drawcell(r, c, shown.at(r, c));
   last_ = shown;
   havelast_ = true;
-  wmove(stdscr, cursor.row, cursor.col);
-  setcursorvisible(true);
-  wnoutrefresh(stdscr);
-  doupdate();
+  moveto(origin_.row + cursor.row, origin_.col + cursor.col);
+  if (cursorvisible_ != 1) {
+    out_ += caps_.cnorm;
+    cursorvisible_ = 1;
+    // cnorm may set the shape too (the Linux console's does).
+    shape_.reset();
+  }
+  if (shape_ != shape) {
+    out_ += shape == cursorshape::block ? caps_.blockcursor : caps_.linecursor;
+    shape_ = shape;
+  }
+  write();
 }
 
-void termoutput::shownotice(extent need, extent terminal) {
-  werase(stdscr);
-  wattrset(stdscr, A_NORMAL);
-  for (const noticeline& line : sizenotice(need, terminal))
-    mvwaddnstr(stdscr, line.row, line.col, line.text.c_str(), static_cast<int>(line.text.size()));
-  notice_ = terminal;
+void termoutput::redraw(const screen& shown, extent placed) {
+  const screenpos at{(terminal_.rows - placed.rows) / 2, (terminal_.cols - placed.cols) / 2};
+  if (at != origin_) {
+    // The cached moves are by place on the screen.
+    for (std::string& s : cupcache_) s.clear();
+    for (std::string& s : hpacache_) s.clear();
+    for (std::string& s : vpacache_) s.clear();
+    origin_ = at;
+  }
+  clearscreen();
+  notice_.reset();
+  placed_ = placed;
+  for (int r = 0; r < placed.rows; ++r)
+    for (int c = 0; c < placed.cols; ++c) putcell(r, c, shown.at(r, c));
+}
+
+void termoutput::drawnotice(extent need) {
+  clearscreen();
+  for (const noticeline& line : sizenotice(need, terminal_)) {
+    out_ += format(caps_.cup, line.row, line.col);
+    out_ += line.text;
+  }
+  cursorknown_ = false;
+  if (cursorvisible_ != 0) {
+    out_ += caps_.civis;
+    cursorvisible_ = 0;
+    shape_.reset();
+  }
+  notice_ = terminal_;
   noticeneed_ = need;
   havelast_ = false;
-  setcursorvisible(false);
-  wnoutrefresh(stdscr);
-  doupdate();
 }
 
-void termoutput::drawcell(int row, int col, const cell& c) {
-  const glyph& g = glyphs_[c.ch];
-  const cellstyle& style = styles_[c.attr];
-  attr_t attrs = A_NORMAL;
-  if (style.bold) attrs |= A_BOLD;
-  if (style.blink) attrs |= A_BLINK;
-  if (style.reverse) attrs |= A_REVERSE;
-  wchar_t text[2] = {L' ', L'\0'};
-  if (!style.hidden) {
-    text[0] = static_cast<wchar_t>(g.ch);
-    if (g.linedraw) attrs |= A_ALTCHARSET;
+void termoutput::clearscreen() {
+  if (repaintall_) {
+    // Nothing is known of the terminal: the attributes, the line-drawing
+    // set and the cursor are put in a known state first.
+    pen_.reset();
+    cursorvisible_ = -1;
+    shape_.reset();
+    repaintall_ = false;
   }
-  cchar_t shape{};
-  setcchar(&shape, text, attrs, static_cast<short>(pairof(c.attr)), nullptr);
-  // The bottom-right cell of the terminal reports an error but is drawn.
-  mvwadd_wch(stdscr, row, col, &shape);
+  // Cleared cells take the colours of the moment: the terminal's own.
+  topen(pen{});
+  if (!caps_.clear.empty()) {
+    out_ += caps_.clear;
+  } else {
+    out_ += format(caps_.cup, 0, 0);
+    out_ += caps_.ed;
+  }
+  cursorknown_ = true;
+  row_ = col_ = 0;
+  havelast_ = false;
 }
 
-int termoutput::pairof(std::uint8_t attr) {
-  if (colours_ == colourmode::mono) return 0;
-  if (pairbyattr_[attr] >= 0) return pairbyattr_[attr];
-  const cellstyle& style = styles_[attr];
-  const pairtable::result found = pairs_.find(style.fg, style.bg);
-  if (found.isnew)
-    init_pair(static_cast<short>(found.pair), static_cast<short>(style.fg),
-              static_cast<short>(style.bg));
-  pairbyattr_[attr] = found.pair;
-  return found.pair;
+termoutput::pen termoutput::penof(const cell& c) const noexcept {
+  const cellstyle& s = styles_[c.attr];
+  return pen{s.fg, s.bg, s.bold, s.blink, s.reverse, linedraw_[c.ch] && !s.hidden ? 1 : 0};
 }
 
-void termoutput::setcursorvisible(bool visible) {
-  if (cursorvisible_ == static_cast<int>(visible)) return;
-  curs_set(visible ? 1 : 0);
-  cursorvisible_ = visible ? 1 : 0;
+std::string_view termoutput::bytesof(const cell& c) const noexcept {
+  if (styles_[c.attr].hidden) return " ";
+  return glyphbytes_[c.ch];
+}
+
+void termoutput::putcell(int row, int col, const cell& c) {
+  const int r = origin_.row + row;
+  const int k = origin_.col + col;
+  if (r >= terminal_.rows || k >= terminal_.cols) return;
+  // The bottom-right cell scrolls a terminal that wraps at once, unless
+  // wrapping is switched off around it.
+  const bool scrolls =
+      caps_.am && !caps_.xenl && r == terminal_.rows - 1 && k == terminal_.cols - 1;
+  if (scrolls && caps_.rmam.empty()) return;
+  moveto(r, k);
+  topen(penof(c));
+  if (scrolls) out_ += caps_.rmam;
+  out_ += bytesof(c);
+  if (scrolls) out_ += caps_.smam;
+  col_ = k + 1;
+  // At the last column the cursor waits for a wrap, or stays: unknown.
+  if (col_ >= terminal_.cols) cursorknown_ = false;
+}
+
+void termoutput::topen(const pen& want) {
+  if (pen_ && *pen_ == want) return;
+  pen cur = pen_.value_or(pen{-2, -2, true, true, true, -1});
+  if ((cur.bold && !want.bold) || (cur.blink && !want.blink) || (cur.reverse && !want.reverse)) {
+    out_ += caps_.sgr0;
+    cur = aftersgr0_;
+  }
+  if ((want.fg == -1 && cur.fg != -1) || (want.bg == -1 && cur.bg != -1)) {
+    if (!caps_.op.empty()) {
+      out_ += caps_.op;
+      cur.fg = cur.bg = -1;
+    } else if (resetscolours(caps_.sgr0)) {
+      out_ += caps_.sgr0;
+      cur = aftersgr0_;
+    }
+  }
+  if (want.bold && !cur.bold) out_ += caps_.bold;
+  if (want.blink && !cur.blink) out_ += caps_.blink;
+  if (want.reverse && !cur.reverse) out_ += caps_.rev;
+  if (want.fg >= 0 && want.fg != cur.fg) out_ += fgcache_[want.fg & 15];
+  if (want.bg >= 0 && want.bg != cur.bg) out_ += bgcache_[want.bg & 15];
+  if (want.acs != cur.acs) out_ += want.acs == 1 ? caps_.smacs : caps_.rmacs;
+  pen_ = want;
+}
+
+void termoutput::moveto(int row, int col) {
+  if (cursorknown_ && row == row_ && col == col_) return;
+  // Moving in colours or standout is not safe everywhere.
+  if (!caps_.msgr && pen_ && *pen_ != pen{}) {
+    out_ += caps_.sgr0;
+    pen_ = aftersgr0_;
+    if (aftersgr0_.fg == -2) pen_.reset();
+  }
+  route_ = cupat(row, col);
+  if (cursorknown_) {
+    trial_.clear();
+    if (row != row_) {
+      // A vertical move keeps the column; then along the row.
+      const int dr = row - row_;
+      std::string_view vertical = vpaat(row);
+      const std::string& counts =
+          dr > 0 ? counted(caps_.cud, dr, cudcache_) : counted(caps_.cuu, -dr, cuucache_);
+      if (vertical.empty() || (!counts.empty() && counts.size() < vertical.size()))
+        vertical = counts;
+      if (dr == -1 && !caps_.cuu1.empty() &&
+          (vertical.empty() || caps_.cuu1.size() < vertical.size()))
+        vertical = caps_.cuu1;
+      trial_ = vertical;
+    }
+    if ((row == row_ || !trial_.empty()) && trial_.size() < route_.size() &&
+        horizontal(row, col_, col, trial_) && trial_.size() < route_.size())
+      route_.swap(trial_);
+  }
+  out_ += route_;
+  cursorknown_ = true;
+  row_ = row;
+  col_ = col;
+}
+
+bool termoutput::horizontal(int row, int from, int to, std::string& into) {
+  if (from == to) return true;
+  const int n = to > from ? to - from : from - to;
+  std::string_view best;
+  const auto offer = [&](std::string_view s) {
+    if (!s.empty() && (best.empty() || s.size() < best.size())) best = s;
+  };
+  offer(hpaat(to));
+  offer(to > from ? counted(caps_.cuf, n, cufcache_) : counted(caps_.cub, n, cubcache_));
+  if (to < from && !caps_.cub1.empty() &&
+      (best.empty() || static_cast<std::size_t>(n) * caps_.cub1.size() < best.size())) {
+    repeat_.clear();
+    for (int i = 0; i < n; ++i) repeat_ += caps_.cub1;
+    offer(repeat_);
+  }
+  if (to == 0) offer(caps_.cr);
+  // Writing the cells in between again (after a CR when going back), when
+  // they show the screen as it is in the colours of the moment.
+  int first = from;
+  over_.clear();
+  if (to < from) {
+    first = caps_.cr.empty() || origin_.col != 0 ? to : 0;
+    over_ = caps_.cr;
+  }
+  if (havelast_ && pen_ && first < to && first >= origin_.col) {
+    bool fits = true;
+    for (int k = first; fits && k < to; ++k) {
+      const cell& c = last_.at(row - origin_.row, k - origin_.col);
+      if (penof(c) != *pen_ || (!best.empty() && over_.size() >= best.size()))
+        fits = false;
+      else
+        over_ += bytesof(c);
+    }
+    if (fits) offer(over_);
+  }
+  if (best.empty()) return false;
+  into += best;
+  return true;
+}
+
+const std::string& termoutput::cupat(int row, int col) {
+  const int r = row - origin_.row;
+  const int c = col - origin_.col;
+  if (r < 0 || c < 0 || r >= screen::rows || c >= screen::cols) {
+    formatted_ = format(caps_.cup, row, col);
+    return formatted_;
+  }
+  std::string& s = cupcache_[static_cast<std::size_t>(r * screen::cols + c)];
+  if (s.empty()) s = format(caps_.cup, row, col);
+  return s;
+}
+
+const std::string& termoutput::hpaat(int col) {
+  static const std::string none;
+  const int c = col - origin_.col;
+  if (caps_.hpa.empty() || c < 0 || c >= static_cast<int>(hpacache_.size())) return none;
+  std::string& s = hpacache_[static_cast<std::size_t>(c)];
+  if (s.empty()) s = format(caps_.hpa, col);
+  return s;
+}
+
+const std::string& termoutput::vpaat(int row) {
+  static const std::string none;
+  const int r = row - origin_.row;
+  if (caps_.vpa.empty() || r < 0 || r >= static_cast<int>(vpacache_.size())) return none;
+  std::string& s = vpacache_[static_cast<std::size_t>(r)];
+  if (s.empty()) s = format(caps_.vpa, row);
+  return s;
+}
+
+const std::string& termoutput::counted(const std::string& cap, int n,
+                                       std::array<std::string, 81>& cache) {
+  static const std::string none;
+  if (cap.empty() || n <= 0 || n >= static_cast<int>(cache.size())) return none;
+  std::string& s = cache[static_cast<std::size_t>(n)];
+  if (s.empty()) s = format(cap, n);
+  return s;
+}
+
+void termoutput::write() {
+  const char* p = out_.data();
+  std::size_t left = out_.size();
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    // A terminal that is gone: the input side notices and ends the program.
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  out_.clear();
 }
 
 void termoutput::bell() {
-  beep();
+  out_ += caps_.bel;
+  write();
+}
+
+std::string termoutput::parking() const {
+  if (!caps_.smcup.empty()) return {};
+  return format(caps_.cup, terminal_.rows - 1, 0);
 }
 
 }  // namespace quintaro

@@ -3,58 +3,119 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "console/screen.h"
+#include "console/term/termcaps.h"
 #include "console/term/termglyph.h"
 #include "console/term/termlayout.h"
 #include "console/term/termstyle.h"
 
 namespace quintaro {
 
-// The PC screen drawn on the terminal the library has set up: only the
-// cells that changed since the last update, in the terminal's colours and
-// glyphs, or a notice naming the size needed when the terminal is too small.
+// The PC screen drawn on the terminal: the cells that changed since the
+// last update turned straight into the terminal's own sequences, with the
+// shortest cursor moves between them, in one buffer and one write. The
+// used part of the screen stands centred in a larger terminal, the rest in
+// the terminal's own colours; a terminal too small for it shows a notice
+// naming the size needed instead.
 class termoutput {
  public:
   termoutput() = default;
   termoutput(const termoutput&) = delete;
   termoutput& operator=(const termoutput&) = delete;
 
-  // Chooses colours and glyphs for the terminal the library has set up.
-  void setup();
+  // For the terminal described by `caps`, in the locale's character set.
+  void setup(const termcaps& caps);
+  // The terminal's size now.
+  void resize(extent terminal);
+  // Bytes that go out in front of the next update (modes switched on).
+  void prefix(std::string_view bytes) { out_ += bytes; }
+  // Whether bytes wait for the next update; and forgetting them.
+  bool holding() const noexcept { return !out_.empty(); }
+  void drop() noexcept { out_.clear(); }
 
-  // Brings the screen, with the cursor at `cursor`, to the terminal in one
-  // update.
-  void present(const screen& shown, screenpos cursor);
-  // The terminal's picture is unknown (start, resume, resize): the next
-  // update clears it and draws every cell.
+  // Brings the screen, with the cursor at `cursor` in `shape`, to the
+  // terminal in one write.
+  void present(const screen& shown, screenpos cursor, cursorshape shape);
+  // The terminal's picture, colours and cursor are unknown (start, resume,
+  // resize): the next update clears it and draws every cell.
   void invalidate() noexcept { repaintall_ = true; }
   bool invalid() const noexcept { return repaintall_; }
-  // The terminal's cursor visibility is unknown (after a resume).
-  void forgetcursor() noexcept { cursorvisible_ = -1; }
-  // Whether the size notice stands in place of the screen.
-  bool noticeshown() const noexcept { return notice_.has_value(); }
+  // Where the screen's top-left cell stands on the terminal; none while the
+  // size notice stands in its place.
+  std::optional<screenpos> origin() const noexcept;
 
   void bell();
+  // What moves the cursor to where the shell's output goes on afterwards:
+  // the bottom-left corner, unless the terminal has a screen of its own
+  // for the program.
+  std::string parking() const;
 
  private:
-  void drawcell(int row, int col, const cell& c);
-  void shownotice(extent need, extent terminal);
-  int pairof(std::uint8_t attr);
-  void setcursorvisible(bool visible);
+  // The video state the terminal is in. -1: the terminal's own colour;
+  // unknown: -2 (colours), -1 (line drawing).
+  struct pen {
+    int fg = -1;
+    int bg = -1;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    int acs = 0;
+    friend bool operator==(const pen&, const pen&) = default;
+  };
 
+  void redraw(const screen& shown, extent placed);
+  void drawnotice(extent need);
+  void putcell(int row, int col, const cell& c);
+  void topen(const pen& want);
+  void moveto(int row, int col);
+  // Appends the cheapest way along terminal row `row` from column `from`
+  // to `to`; false when the terminal has none.
+  bool horizontal(int row, int from, int to, std::string& into);
+  void clearscreen();
+  void write();
+
+  pen penof(const cell& c) const noexcept;
+  std::string_view bytesof(const cell& c) const noexcept;
+
+  const std::string& cupat(int row, int col);
+  const std::string& hpaat(int col);
+  const std::string& vpaat(int row);
+  static const std::string& counted(const std::string& cap, int n,
+                                    std::array<std::string, 81>& cache);
+
+  termcaps caps_;
   colourmode colours_ = colourmode::mono;
-  pairtable pairs_{0};
-  std::array<int, 256> pairbyattr_{};  // -1: not looked up yet
   std::array<cellstyle, 256> styles_{};
-  glyphset glyphs_{};
+  std::array<std::string, 256> glyphbytes_{};
+  std::array<bool, 256> linedraw_{};
+  std::array<std::string, 16> fgcache_{}, bgcache_{};
+  pen aftersgr0_{};
 
-  screen last_;                   // what the terminal shows of the PC screen
-  bool havelast_ = false;         // false: draw every cell
-  bool repaintall_ = true;        // the terminal's own picture is unknown: clear it
-  std::optional<extent> notice_;  // the size the notice was drawn for
+  extent terminal_{24, 80};
+  screen last_;            // what the terminal shows of the PC screen
+  bool havelast_ = false;  // false: draw every cell
+  bool repaintall_ = true;
+  extent placed_{};               // the part of the screen the terminal shows
+  screenpos origin_{};            // where that part stands on the terminal
+  std::optional<extent> notice_;  // the terminal size the notice was drawn for
   extent noticeneed_{};
+
+  std::optional<pen> pen_;  // none: unknown
+  bool cursorknown_ = false;
+  int row_ = 0, col_ = 0;  // the terminal's cursor, when known
   int cursorvisible_ = -1;
+  std::optional<cursorshape> shape_;
+
+  // Formatted sequences, by place on the screen (cup) or count.
+  std::array<std::string, screen::rows * screen::cols> cupcache_{};
+  std::array<std::string, 81> hpacache_{}, vpacache_{}, cufcache_{}, cubcache_{}, cudcache_{},
+      cuucache_{};
+
+  std::string out_;
+  std::string route_, trial_, repeat_, over_, formatted_;  // scratch for the moves
 };
 
 }  // namespace quintaro

@@ -20,13 +20,16 @@ bool probeterminal(const char* name, std::string& failure) {
       failure = "terminal type " + quoted(name) + " is unknown or too generic";
     return false;
   }
-  const bool canmove = validcap(tigetstr("cup"));
-  del_curterm(cur_term);
-  if (!canmove) {
+  if (!validcap(tigetstr("cup"))) {
+    releaseterminal();
     failure = "terminal type " + quoted(name) + " cannot move the cursor";
     return false;
   }
   return true;
+}
+
+void releaseterminal() noexcept {
+  if (cur_term != nullptr) del_curterm(cur_term);
 }
 
 bool validcap(const char* s) noexcept {

@@ -6,8 +6,10 @@ namespace quintaro {
 
 // Whether the terminal type `name` is one the program can drive: known to
 // the terminal database, not a generic or hard-copy type, and able to move
-// the cursor. Otherwise false with a one-line reason.
+// the cursor; its entry then stays set up for tigetstr and the rest until
+// releaseterminal. Otherwise false with a one-line reason.
 bool probeterminal(const char* name, std::string& failure);
+void releaseterminal() noexcept;
 
 // Whether what the terminal database gave for a string capability is one:
 // it gives a null pointer for a capability the terminal lacks and -1 for a

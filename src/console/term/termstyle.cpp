@@ -1,6 +1,6 @@
 #include "console/term/termstyle.h"
 
-#include <cstdlib>
+#include <array>
 
 namespace quintaro {
 
@@ -54,31 +54,6 @@ cellstyle stylefor(std::uint8_t attr, colourmode mode) noexcept {
       break;
   }
   return s;
-}
-
-pairtable::pairtable(int terminalpairs) noexcept
-    : capacity_(terminalpairs - 1 < combinations ? terminalpairs - 1 : combinations) {}
-
-pairtable::result pairtable::find(int fg, int bg) noexcept {
-  const int key = bg * 16 + fg;
-  if (pairs_[key] != 0) return {pairs_[key], false};
-  if (used_ < capacity_) {
-    pairs_[key] = ++used_;
-    return {pairs_[key], true};
-  }
-  // Out of pairs: the same background keeps the picture's areas intact.
-  int best = 0;
-  int bestscore = 0;
-  for (int k = 0; k < combinations; ++k) {
-    if (pairs_[k] == 0) continue;
-    const int score = (k / 16 == bg ? 100 : 0) + (k % 16 == fg ? 10 : 0) +
-                      (k % 16 % 8 == fg % 8 ? 5 : 0) - std::abs(k % 16 - fg) / 8;
-    if (best == 0 || score > bestscore) {
-      best = pairs_[k];
-      bestscore = score;
-    }
-  }
-  return {best, false};
 }
 
 }  // namespace quintaro

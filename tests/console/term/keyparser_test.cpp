@@ -101,7 +101,7 @@ std::vector<keycase> keycases() {
     add(p + "Right, application mode", "\x1bOC", ext(77));
     add(p + "Left, application mode", "\x1bOD", ext(75));
   }
-  add("any Enter as line feed", "\n", plain(13));
+  add("any Ctrl-J, a character of its own", "\n", plain(10));
   add("any Ctrl-H", "\x08", plain(8));
   add("any Ctrl-A", "\x01", plain(1));
   add("any Ctrl-Q", "\x11", plain(17));
@@ -350,14 +350,101 @@ TEST(KeyParser, UnfinishedSequenceIsDroppedOnFlush) {
   }
 }
 
-TEST(KeyParser, ResetForgetsWhatIsHeld) {
+// Throwing typed-ahead keys away (after a bell) must not cut a key string
+// in two: its tail, arriving later, is dropped with it.
+TEST(KeyParser, DiscardDropsTheRestOfWhatIsHeld) {
+  const struct {
+    const char* name;
+    std::string head, tail;
+  } cases[] = {
+      {"CSI with parameters", "\x1b[1;", "5D"},
+      {"CSI", "\x1b[", "C"},
+      {"lone Esc", "\x1b", "[C"},
+      {"SS3", "\x1bO", "P"},
+      {"Alt and a key", "\x1b\x1b", "[D"},
+      {"UTF-8 character", "\xe2\x94", "\x82"},
+      {"mouse report", "\x1b[<0;1", "0;5M"},
+      {"OSC reply", "\x1b]11;rgb:", "0000/0000/0000\x07"},
+  };
+  for (const auto& c : cases) {
+    keyparser p;
+    int clicks = 0;
+    p.setmousehook([&](const mousereport&) { ++clicks; });
+    std::deque<std::uint8_t> out;
+    p.feed(c.head, out);
+    p.discard();
+    p.feed(c.tail, out);
+    p.feed("x", out);
+    EXPECT_EQ(tovector(out), plain('x')) << c.name;
+    EXPECT_EQ(clicks, 0) << c.name;
+  }
   keyparser p;
   std::deque<std::uint8_t> out;
-  p.feed("\x1b[1;", out);
-  p.reset();
-  EXPECT_FALSE(p.pending());
-  p.feed("5D", out);
-  EXPECT_EQ(tovector(out), (bytes{'5', 'D'}));
+  p.feed("\x1b", out);
+  p.discard();
+  p.flush(out);
+  EXPECT_TRUE(out.empty()) << "a discarded Esc stays discarded after its delay";
+  p.discard();  // nothing held: the next key is whole
+  p.feed("\x1b[A", out);
+  EXPECT_EQ(tovector(out), ext(72));
+}
+
+// Terminals answer queries with strings (colour, clipboard, title, device
+// identification): none of their bytes may become a key.
+TEST(KeyParser, TerminalStringsAreDroppedWhole) {
+  const struct {
+    const char* name;
+    std::string in;
+  } cases[] = {
+      {"OSC colour reply, BEL", "\x1b]11;rgb:ffff/ffff/dddd\x07"},
+      {"OSC colour reply, ST", "\x1b]10;rgb:0000/0000/0000\x1b\\"},
+      {"OSC clipboard reply", "\x1b]52;c;MTIzKzQ1Ng==\x07"},
+      {"OSC title with UTF-8 and controls", "\x1b]l\xc3\xa9t\r\t\x7f\x01t\x1b\\"},
+      {"OSC empty", "\x1b]\x07"},
+      {"DCS terminal version", "\x1bP>|xterm(388)\x1b\\"},
+      {"DCS capability reply", "\x1bP1+r6b63757531=1b4f41\x1b\\"},
+      {"DCS status reply", "\x1bP1$r0;1m\x1b\\"},
+      {"APC", "\x1b_Gi=1;OK\x1b\\"},
+      {"PM", "\x1b^private 123\x1b\\"},
+      {"SOS", "\x1bXstart 9\x1b\\"},
+      {"cancelled by CAN", "\x1b]2;abc\x18"},
+      {"cancelled by SUB", "\x1bPabc\x1a"},
+      {"as long as can be", "\x1b]" + std::string(keyparser::maxstring, '7') + "\x07"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode("j" + c.in + "k"), (bytes{'j', 'k'})) << c.name << ": " << show(c.in);
+    keyparser p;
+    std::deque<std::uint8_t> out;
+    for (char b : c.in) p.feed(static_cast<std::uint8_t>(b), out);
+    EXPECT_TRUE(out.empty()) << c.name;
+    EXPECT_FALSE(p.pending()) << c.name;
+  }
+  // An Esc that is no ST ends the string and starts a key of its own.
+  EXPECT_EQ(decode("\x1b]11;rgb:1\x1b[Ak"), (bytes{0, 72, 'k'}));
+  EXPECT_EQ(decode("\x1bPabc\x1b\x1b[Dk"), (bytes{0, 75, 'k'}));
+}
+
+TEST(KeyParser, TerminalStringsEndAtAPauseOrPastTheCap) {
+  // Alt-] is the same two bytes as an OSC: the pause after it ends it, as a
+  // pause ends every unfinished sequence.
+  for (std::string in : {"\x1b]", "\x1b]11;rgb:ff", "\x1bP>|"}) {
+    keyparser p;
+    std::deque<std::uint8_t> out;
+    p.feed(in, out);
+    EXPECT_TRUE(p.pending()) << show(in);
+    p.flush(out);
+    EXPECT_FALSE(p.pending()) << show(in);
+    p.feed("7", out);
+    EXPECT_EQ(tovector(out), plain('7')) << show(in);
+  }
+  // An ST cut after its Esc by a pause: the Esc is no Esc key.
+  keyparser st;
+  std::deque<std::uint8_t> none;
+  st.feed("\x1b]2;t\x1b", none);
+  st.flush(none);
+  EXPECT_TRUE(none.empty());
+  // A string that never ends swallows no more than the cap.
+  EXPECT_EQ(decode("\x1b]" + std::string(keyparser::maxstring, 'x') + "yz"), (bytes{'y', 'z'}));
 }
 
 TEST(KeyParser, Utf8BecomesCodePage437) {

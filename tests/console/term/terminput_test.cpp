@@ -70,25 +70,61 @@ TEST_F(TermInputTest, LoneEscWaitsForItsDeadline) {
   EXPECT_FALSE(input.deadline().has_value());
 }
 
-TEST_F(TermInputTest, ClicksAreTakenOnlyWhileTheScreenIsShown) {
-  // SGR report of a press at column 5, row 3 (from 1).
-  pipe.send("\x1b[<0;5;3M");
+TEST_F(TermInputTest, ClicksAreMappedFromWhereTheScreenStands) {
+  // SGR reports count from 1: column 11, row 4 is the terminal's cell 3,10.
+  input.screenat(screenpos{1, 3});
+  pipe.send("\x1b[<0;11;4M");
   ASSERT_TRUE(input.read(keys));
-  EXPECT_EQ(taken(keys), (std::vector<int>{0, clickcode, 2, 4}));
-  input.takeclicks(false);
-  pipe.send("\x1b[<0;5;3M7");
+  EXPECT_EQ(taken(keys), (std::vector<int>{0, clickcode, 2, 7}));
+  // Left of and above the screen: nothing.
+  pipe.send("\x1b[<0;1;1M\x1b[<0;3;4M");
   ASSERT_TRUE(input.read(keys));
-  EXPECT_EQ(taken(keys), std::vector<int>{'7'}) << "a click acted on a hidden screen";
+  EXPECT_EQ(taken(keys), std::vector<int>{});
+  EXPECT_FALSE(input.takerefused());
+}
+
+TEST_F(TermInputTest, WhileTheNoticeStandsOnlyEscIsTaken) {
+  input.screenat(std::nullopt);
+  // A click, a digit, Tab, Up (an extended key: 0, 72), a letter.
+  pipe.send("\x1b[<0;5;3M7\t\x1b[Ax");
+  ASSERT_TRUE(input.read(keys));
+  EXPECT_EQ(taken(keys), std::vector<int>{}) << "a key acted on the hidden form";
+  EXPECT_TRUE(input.takerefused());
+  EXPECT_FALSE(input.takerefused()) << "one refusal told twice";
+  pipe.send("\x1b");
+  ASSERT_TRUE(input.read(keys));
+  ASSERT_TRUE(input.deadline().has_value());
+  input.expire(keys, *input.deadline());
+  EXPECT_EQ(taken(keys), std::vector<int>{27});
+  EXPECT_FALSE(input.takerefused());
+  // The screen back: keys act again.
+  input.screenat(screenpos{});
+  pipe.send("7");
+  ASSERT_TRUE(input.read(keys));
+  EXPECT_EQ(taken(keys), std::vector<int>{'7'});
 }
 
 TEST_F(TermInputTest, DiscardForgetsAHeldEsc) {
   pipe.send("\x1b");
   ASSERT_TRUE(input.read(keys));
   input.discard();
-  EXPECT_FALSE(input.deadline().has_value());
+  // Held still, to drop the rest of a key string it may begin.
+  ASSERT_TRUE(input.deadline().has_value());
+  input.expire(keys, *input.deadline());
+  EXPECT_TRUE(keys.empty()) << "a discarded Esc came out";
   pipe.send("x");
   ASSERT_TRUE(input.read(keys));
   EXPECT_EQ(taken(keys), std::vector<int>{'x'});
+}
+
+// What has arrived when keys are discarded is read, so that a key string cut
+// there is dropped whole: its tail, coming after, is not typed.
+TEST_F(TermInputTest, DiscardDropsAKeyStringItCuts) {
+  pipe.send("1\x1b[");
+  input.discard();
+  pipe.send("C2");
+  ASSERT_TRUE(input.read(keys));
+  EXPECT_EQ(taken(keys), std::vector<int>{'2'});
 }
 
 TEST_F(TermInputTest, TheEndOfTheTerminalIsReported) {

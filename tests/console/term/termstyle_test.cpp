@@ -95,49 +95,5 @@ TEST(TermStyleTest, EveryAttributeHasColoursInRange) {
   }
 }
 
-TEST(TermStyleTest, PairsAreSharedAndDistinct) {
-  pairtable table(256);
-  std::set<int> seen;
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < 16; ++fg) {
-      const auto first = table.find(fg, bg);
-      EXPECT_TRUE(first.isnew) << fg << " on " << bg;
-      EXPECT_TRUE(first.pair >= 1 && first.pair <= 128) << fg << " on " << bg;
-      EXPECT_TRUE(seen.insert(first.pair).second) << fg << " on " << bg << " reuses a pair";
-      const auto again = table.find(fg, bg);
-      EXPECT_FALSE(again.isnew);
-      EXPECT_EQ(again.pair, first.pair);
-    }
-}
-
-TEST(TermStyleTest, OutOfPairsKeepsTheBackground) {
-  // A terminal with 64 pairs has 63 to give: one of the 64 eight-colour
-  // combinations must borrow.
-  pairtable table(64);
-  int bgofpair[64] = {};
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < 8; ++fg) {
-      if (bg == 7 && fg == 7) continue;
-      const auto r = table.find(fg, bg);
-      ASSERT_TRUE(r.isnew) << fg << " on " << bg;
-      ASSERT_LT(r.pair, 64);
-      bgofpair[r.pair] = bg;
-    }
-  EXPECT_EQ(table.used(), 63);
-  const auto borrowed = table.find(7, 7);
-  EXPECT_FALSE(borrowed.isnew);
-  ASSERT_TRUE(borrowed.pair >= 1 && borrowed.pair < 64);
-  EXPECT_EQ(bgofpair[borrowed.pair], 7);
-}
-
-TEST(TermStyleTest, NoPairsMeansPairZero) {
-  for (int pairs : {0, 1}) {
-    pairtable table(pairs);
-    const auto r = table.find(3, 4);
-    EXPECT_EQ(r.pair, 0) << pairs << " pairs";
-    EXPECT_FALSE(r.isnew) << pairs << " pairs";
-  }
-}
-
 }  // namespace
 }  // namespace quintaro

@@ -1,0 +1,123 @@
+#include "console/term/termcaps.h"
+
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+
+#include "console/term/termprobe.h"
+
+namespace quintaro {
+
+namespace {
+
+std::string withoutpadding(std::string_view v) {
+  std::string out;
+  while (!v.empty()) {
+    if (v.starts_with("$<")) {
+      const auto close = v.find('>');
+      if (close != std::string_view::npos) {
+        v.remove_prefix(close + 1);
+        continue;
+      }
+    }
+    out += v.front();
+    v.remove_prefix(1);
+  }
+  return out;
+}
+
+int number(const char* name, int otherwise) {
+  const int n = tigetnum(name);
+  return n > 0 ? n : otherwise;
+}
+
+bool flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+}  // namespace
+
+std::string format(const std::string& cap, int p1) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), p1);
+  return s == nullptr ? std::string() : withoutpadding(s);
+}
+
+std::string format(const std::string& cap, int p1, int p2) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), p1, p2);
+  return s == nullptr ? std::string() : withoutpadding(s);
+}
+
+termcaps termcaps::load(std::string_view termname) {
+  termcaps t;
+  for (auto [field, name] : {
+           std::pair{&t.cup, "cup"},
+           {&t.hpa, "hpa"},
+           {&t.vpa, "vpa"},
+           {&t.cuf, "cuf"},
+           {&t.cub, "cub"},
+           {&t.cud, "cud"},
+           {&t.cuu, "cuu"},
+           {&t.cuf1, "cuf1"},
+           {&t.cub1, "cub1"},
+           {&t.cuu1, "cuu1"},
+           {&t.cr, "cr"},
+           {&t.clear, "clear"},
+           {&t.ed, "ed"},
+           {&t.sgr0, "sgr0"},
+           {&t.bold, "bold"},
+           {&t.blink, "blink"},
+           {&t.rev, "rev"},
+           {&t.setaf, "setaf"},
+           {&t.setab, "setab"},
+           {&t.setf, "setf"},
+           {&t.setb, "setb"},
+           {&t.op, "op"},
+           {&t.smacs, "smacs"},
+           {&t.rmacs, "rmacs"},
+           {&t.enacs, "enacs"},
+           {&t.acsc, "acsc"},
+           {&t.civis, "civis"},
+           {&t.cnorm, "cnorm"},
+           {&t.smcup, "smcup"},
+           {&t.rmcup, "rmcup"},
+           {&t.smkx, "smkx"},
+           {&t.rmkx, "rmkx"},
+           {&t.bel, "bel"},
+           {&t.smam, "smam"},
+           {&t.rmam, "rmam"},
+           {&t.kmous, "kmous"},
+           {&t.xm, "XM"},
+       })
+    *field = capability(name);
+  t.am = flag("am");
+  t.xenl = flag("xenl");
+  t.msgr = flag("msgr");
+  t.colours = number("colors", 0);
+  t.pairs = number("pairs", 0);
+  t.lines = number("lines", 24);
+  t.cols = number("cols", 80);
+  if (t.bel.empty()) t.bel = "\a";
+
+  const std::string ss = capability("Ss");
+  if (!ss.empty()) {
+    t.blockcursor = format(ss, 1);
+    t.linecursor = format(ss, 3);
+    const std::string se = capability("Se");
+    t.defaultcursor = se.empty() ? format(ss, 0) : se;
+  } else if (termname.starts_with("linux")) {
+    // Its cursor sizes: 0 its default, 2 underline, 6 full block.
+    t.blockcursor = "\x1b[?6c";
+    t.linecursor = "\x1b[?2c";
+    t.defaultcursor = "\x1b[?0c";
+  } else if (t.cup.starts_with("\x1b[")) {
+    // A terminal that does not know the sequence ignores it whole, as it
+    // does every control sequence it does not know.
+    t.blockcursor = "\x1b[1 q";
+    t.linecursor = "\x1b[3 q";
+    t.defaultcursor = "\x1b[0 q";
+  }
+  return t;
+}
+
+}  // namespace quintaro

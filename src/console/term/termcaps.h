@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quintaro {
+
+// What the program sends a terminal and what it knows of it, read once from
+// the terminal database entry that is set up (probeterminal), padding
+// ("$<5>") removed: the output is written at once, never by a library that
+// would pad it. A string the terminal lacks is empty.
+struct termcaps {
+  // Cursor motion; the ones with parameters are formatted by `format`.
+  std::string cup, hpa, vpa, cuf, cub, cud, cuu, cuf1, cub1, cuu1, cr, clear, ed;
+  // Video attributes and colours (ANSI order for setaf and setab, the PC's
+  // order for setf and setb).
+  std::string sgr0, bold, blink, rev, setaf, setab, setf, setb, op;
+  // The line-drawing set: switched on and off, enabled once at start, and
+  // its letters with what the terminal draws for each (acsc).
+  std::string smacs, rmacs, enacs, acsc;
+  std::string civis, cnorm;
+  std::string smcup, rmcup, smkx, rmkx, bel, smam, rmam, kmous, xm;
+  // The cursor style: terminfo's Ss and Se where the entry has them, else
+  // the xterm sequence (DECSCUSR) on terminals that speak ANSI, or the
+  // Linux console's own; the blinking block, the blinking underline, and
+  // the terminal's default.
+  std::string blockcursor, linecursor, defaultcursor;
+  bool am = false;    // writing the last column wraps
+  bool xenl = false;  // ... but only at the next character
+  bool msgr = false;  // moving in standout or colours is safe
+  int colours = 0;
+  int pairs = 0;
+  int lines = 0;
+  int cols = 0;
+
+  // The entry set up now, for the terminal named `termname`.
+  static termcaps load(std::string_view termname);
+};
+
+// A string with parameters, filled in (tiparm). Empty when `cap` is.
+std::string format(const std::string& cap, int p1);
+std::string format(const std::string& cap, int p1, int p2);
+
+}  // namespace quintaro
