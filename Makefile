@@ -1,7 +1,7 @@
 # Set-up, build, run and test. Missing Debian packages are installed when
 # running as root; otherwise the exact apt-get line is printed.
 PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+            libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # Seconds each fuzz target runs: `make fuzz`, and the short run of `make test`.
 FUZZ_SECONDS ?= 60

@@ -223,6 +223,9 @@ inline const std::vector<terminalkeys>& allterminalkeys() {
 }
 
 inline const terminalkeys& keysof(std::string_view term) {
+  // tmux sends the keys screen sends; rxvt-unicode those of rxvt.
+  if (term == "tmux-256color") term = "screen-256color";
+  if (term.starts_with("rxvt")) term = "rxvt";
   for (const auto& k : allterminalkeys())
     if (term == k.term) return k;
   throw std::invalid_argument("no key table for " + std::string(term));
@@ -357,8 +360,31 @@ inline void calcsession(ptysession& t, const terminalkeys& k, const std::string&
 // After every way out: the modes are those of the start, the cursor can be
 // seen, and (where the terminal has one) the alternate screen is left with
 // the form gone from view.
+// The cursor style the program sent last: the xterm form (CSI n SP q) or
+// the Linux console's (CSI ? n c); empty when it sent none.
+inline std::string lastcursorstyle(std::string_view out) {
+  std::string last;
+  for (std::size_t i = out.find("\x1b["); i != std::string_view::npos;
+       i = out.find("\x1b[", i + 1)) {
+    std::size_t end = i + 2;
+    const bool linux = end < out.size() && out[end] == '?';
+    if (linux) ++end;
+    while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+    if (!linux && out.substr(end, 2) == " q")
+      last = out.substr(i, end + 2 - i);
+    else if (linux && end < out.size() && out[end] == 'c')
+      last = out.substr(i, end + 1 - i);
+  }
+  return last;
+}
+
 inline void expectrestored(const ptysession& t, const std::string& label, bool altscreen = true) {
   EXPECT_EQ(modediff(t.startmodes(), t.modes()), "") << label;
+  // The terminal's own cursor: its default (CSI 0 SP q, the Linux console's
+  // CSI ? 0 c) or what its terminfo entry resets to (xterm's Se, CSI 2 SP q).
+  const std::string style = lastcursorstyle(t.output());
+  EXPECT_TRUE(style.empty() || style == "\x1b[0 q" || style == "\x1b[2 q" || style == "\x1b[?0c")
+      << label << ": the cursor is left as " << escapebytes(style);
   EXPECT_TRUE(t.cursor().visible) << label << '\n' << t.dump();
   EXPECT_FALSE(t.altscreen()) << label << '\n' << t.dump();
   if (altscreen) {

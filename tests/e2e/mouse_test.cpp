@@ -328,7 +328,7 @@ TEST_F(mousenothing, AClickOnALabelOrTheFrame) {
       {date.cell().row, date.cell().col + date.length},  // just after the date field
       {0, 0},                                            // the frame's corners and sides
       {0, 40},
-      {24, 79},
+      {23, 79},
       {12, 79},
       {12, 0},
       {1, 20},   // the title

@@ -50,7 +50,7 @@ std::vector<std::vector<cell>> snapshot(const ptysession& t) {
   return cells;
 }
 
-constexpr const char* sizenotice = "Please make the terminal at least 80x25";
+constexpr const char* sizenotice = "Please make the terminal at least 80x24";
 
 TEST(calcresize, TooSmallATerminalShowsANoticeAndGrowingBackRepaintsAll) {
   scratchdir dir;

@@ -46,6 +46,8 @@ class calcterminal : public ::testing::TestWithParam<terminaltype> {};
 INSTANTIATE_TEST_SUITE_P(terminals, calcterminal,
                          ::testing::Values(terminaltype{"xterm-256color", true},
                                            terminaltype{"screen-256color", true},
+                                           terminaltype{"tmux-256color", true},
+                                           terminaltype{"rxvt-unicode-256color", true},
                                            terminaltype{"linux", false},
                                            terminaltype{"xterm", false}),
                          nameof);
@@ -60,7 +62,7 @@ TEST_P(calcterminal, ShowsTheFormInBoxDrawingAndPcColours) {
     char32_t ch;
   };
   const glyphat glyphs[] = {
-      {0, 0, U'┌'},  {0, 79, U'┐'},  {24, 0, U'└'}, {24, 79, U'┘'}, {0, 40, U'─'},
+      {0, 0, U'┌'},  {0, 79, U'┐'},  {23, 0, U'└'}, {23, 79, U'┘'}, {0, 40, U'─'},
       {12, 0, U'│'}, {12, 79, U'│'}, {2, 39, U'┬'}, {5, 39, U'┼'},  {15, 39, U'┴'},
       {3, 39, U'│'}, {2, 1, U'─'},   {11, 2, U'π'},
   };
@@ -81,7 +83,7 @@ TEST_P(calcterminal, ShowsTheFormInBoxDrawingAndPcColours) {
   };
   const colourat colours[] = {
       {"frame: green on red", 0, 0, colour::ofindex(2), colour::ofindex(1)},
-      {"frame bottom right", 24, 79, colour::ofindex(2), colour::ofindex(1)},
+      {"frame bottom right", 23, 79, colour::ofindex(2), colour::ofindex(1)},
       {"inner area: light grey on blue", 16, 78, colour::ofindex(7), colour::ofindex(4)},
       {"label", 3, 2, colour::ofindex(7), colour::ofindex(4)},
       {"FirstNo: black on light grey", 3, 15, colour::ofindex(0), colour::ofindex(7)},
@@ -160,7 +162,7 @@ TEST_P(calcclocale, DrawsFramesWithLineDrawingAndTheRestInAscii) {
   };
   // The line-drawing set has the frame, the joins, the degree sign and pi.
   const glyphat glyphs[] = {
-      {0, 0, U'┌'},   {0, 79, U'┐'}, {24, 0, U'└'}, {24, 79, U'┘'}, {0, 40, U'─'}, {12, 0, U'│'},
+      {0, 0, U'┌'},   {0, 79, U'┐'}, {23, 0, U'└'}, {23, 79, U'┘'}, {0, 40, U'─'}, {12, 0, U'│'},
       {12, 79, U'│'}, {2, 39, U'┬'}, {5, 39, U'┼'}, {15, 39, U'┴'}, {11, 2, U'π'}, {14, 48, U'°'},
   };
   for (const auto& g : glyphs) {

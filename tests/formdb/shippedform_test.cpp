@@ -1,5 +1,5 @@
 // The calculator form that ships with the program: it must load, show every
-// calculator field once, fit the 80x25 screen and keep its cells apart.
+// calculator field once, fit an 80x24 terminal and keep its cells apart.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,9 @@ TEST_F(ShippedForm, WindowFitsTheScreen) {
   EXPECT_GE(size_.cols, 0);
   EXPECT_LE(size_.rows + 3, 25);
   EXPECT_LE(size_.cols + 3, 80);
+  // The terminals people open are 80x24 (and tmux's status line leaves
+  // that of 80x25): the frame must end on row 23.
+  EXPECT_LE(size_.rows + 3, 24) << "the form needs more than 24 rows";
 }
 
 TEST_F(ShippedForm, EveryCalculatorFieldOnce) {

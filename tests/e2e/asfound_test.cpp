@@ -1,0 +1,179 @@
+// The terminal is left exactly as it was found: the bytes the program sends
+// never redefine a colour or reset the palette, the alternate screen is
+// entered once and not undone before the form is drawn, the cursor's shape
+// shows insert or overwrite and is the terminal's own again at the end; under
+// GNU screen no mouse reporting is asked for, so a lone Esc arrives at once.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calcform.h"
+#include "harness.h"
+
+namespace quintaro::e2e {
+namespace {
+
+struct terminalcase {
+  const char* term;
+  // The sequences that make the cursor a block, a line, and the
+  // terminal's own again.
+  const char* block;
+  const char* line;
+  const char* reset;
+};
+
+void PrintTo(const terminalcase& c, std::ostream* out) {
+  *out << c.term;
+}
+
+std::string nameof(const ::testing::TestParamInfo<terminalcase>& param) {
+  std::string name;
+  for (const char* p = param.param.term; *p != '\0'; ++p)
+    if (std::isalnum(static_cast<unsigned char>(*p)) != 0) name += *p;
+  return name;
+}
+
+class asfound : public ::testing::TestWithParam<terminalcase> {};
+
+// Where the entry has Ss and Se they are used; the rest take the xterm
+// sequence, the Linux console its own.
+INSTANTIATE_TEST_SUITE_P(
+    terminals, asfound,
+    ::testing::Values(terminalcase{"xterm-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"},
+                      terminalcase{"xterm", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"},
+                      terminalcase{"tmux-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"},
+                      terminalcase{"screen-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
+                      terminalcase{"rxvt-unicode-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
+                      terminalcase{"linux", "\x1b[?6c", "\x1b[?2c", "\x1b[?0c"}),
+    nameof);
+
+// Operating system commands and Linux console sequences that change what a
+// colour looks like: set or reset a palette entry (OSC 4, 104), the
+// foreground, background or cursor colour (OSC 10 to 19, 110 to 119), the
+// Linux console's palette (ESC ] P, ESC ] R).
+std::vector<std::string> colourchanges(std::string_view out) {
+  std::vector<std::string> found;
+  for (std::size_t i = out.find("\x1b]"); i != std::string_view::npos;
+       i = out.find("\x1b]", i + 1)) {
+    const std::string_view rest = out.substr(i + 2);
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    const int number = digits == 0 ? -1 : std::stoi(std::string(rest.substr(0, digits)));
+    const bool colour = number == 4 || number == 104 || (number >= 10 && number <= 19) ||
+                        (number >= 110 && number <= 119) ||
+                        (digits == 0 && !rest.empty() && (rest[0] == 'P' || rest[0] == 'R'));
+    if (colour) found.push_back(escapebytes(out.substr(i, 12)));
+  }
+  return found;
+}
+
+// Each switch to or from the alternate screen (modes 47, 1047, 1049), in order.
+std::string altscreenswitches(std::string_view out) {
+  std::string switches;
+  for (std::size_t i = out.find("\x1b[?"); i != std::string_view::npos;
+       i = out.find("\x1b[?", i + 1)) {
+    std::size_t end = i + 3;
+    while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+    if (end >= out.size() || (out[end] != 'h' && out[end] != 'l')) continue;
+    const std::string params(out.substr(i + 3, end - i - 3));
+    for (const char* mode : {"47", "1047", "1049"})
+      if (params == mode || params.starts_with(std::string(mode) + ";") ||
+          params.ends_with(std::string(";") + mode))
+        switches += out[end] == 'h' ? "on " : "off ";
+  }
+  return switches;
+}
+
+// Which of the three cursor sequences came last.
+std::string lastshape(std::string_view out, const terminalcase& c) {
+  std::size_t at = 0;
+  std::string which = "none";
+  for (const auto& [seq, name] :
+       {std::pair{c.block, "block"}, {c.line, "line"}, {c.reset, "reset"}}) {
+    const std::size_t p = out.rfind(seq);
+    if (p != std::string_view::npos && (which == "none" || p >= at)) {
+      at = p;
+      which = name;
+    }
+  }
+  return which;
+}
+
+TEST_P(asfound, NoColourIsRedefinedAndTheAlternateScreenIsEnteredOnce) {
+  scratchdir dir;
+  ptysession t(calculator(dir, GetParam().term));
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  t.send("6\t4");
+  ASSERT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience)) << t.dump();
+  t.send("\x1b");
+  ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+
+  EXPECT_EQ(colourchanges(t.output()), std::vector<std::string>{});
+  const std::size_t form = t.output().find("Operand X");
+  ASSERT_NE(form, std::string::npos);
+  const std::string before = altscreenswitches(std::string_view(t.output()).substr(0, form));
+  const bool linux = std::string_view(GetParam().term) == "linux";
+  if (linux)
+    EXPECT_EQ(before, "") << "the Linux console has no alternate screen";
+  else
+    EXPECT_EQ(before, "on ") << "a flash of screens before the form";
+  expectrestored(t, GetParam().term, !linux);
+}
+
+TEST_P(asfound, TheCursorShowsTheModeAndIsTheTerminalsOwnAfterwards) {
+  scratchdir dir;
+  ptysession t(calculator(dir, GetParam().term));
+  const terminalkeys& k = keysof(GetParam().term);
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+  EXPECT_EQ(lastshape(t.output(), GetParam()), "block") << "overwrite, the starting mode";
+  t.send(k.ins.front());
+  ASSERT_TRUE(t.waituntil([&] { return lastshape(t.output(), GetParam()) == "line"; }, patience))
+      << "insert\n"
+      << escapebytes(t.output().substr(t.output().size() - 60));
+  t.send("7");
+  ASSERT_TRUE(t.waituntil([&] { return fieldshown(t, calcfield("FirstNo")) == "7"; }, patience));
+  EXPECT_EQ(lastshape(t.output(), GetParam()), "line") << "a key changed the shape";
+  t.send(k.ins.front());
+  ASSERT_TRUE(t.waituntil([&] { return lastshape(t.output(), GetParam()) == "block"; }, patience))
+      << "overwrite again";
+  t.send("\x1b");
+  ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+  EXPECT_EQ(lastshape(t.output(), GetParam()), "reset");
+}
+
+// GNU screen holds a lone Esc back for as long as mouse reporting is on;
+// it tells its programs that they run inside it in STY.
+TEST(asfoundscreen, UnderGnuScreenNoMouseReportingAndALoneEscEnds) {
+  scratchdir dir;
+  launch how = calculator(dir, "screen-256color");
+  how.env.push_back("STY=12345.pts-0.host");
+  ptysession t(how);
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  for (const char* mode : {"\x1b[?9h", "\x1b[?1000h", "\x1b[?1002h", "\x1b[?1003h", "\x1b[?1006"})
+    EXPECT_EQ(t.output().find(mode), std::string::npos) << escapebytes(mode);
+  t.send("\x1b");
+  const auto st = t.waitexit(escbound);
+  ASSERT_TRUE(st) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 0);
+  expectrestored(t, "Esc under GNU screen");
+}
+
+// tmux inside GNU screen is a terminal of its own, with its own mouse.
+TEST(asfoundscreen, TmuxInsideGnuScreenKeepsTheMouse) {
+  scratchdir dir;
+  launch how = calculator(dir, "screen-256color");
+  how.env.push_back("STY=12345.pts-0.host");
+  how.env.push_back("TMUX=/tmp/tmux-0/default,1,0");
+  ptysession t(how);
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  EXPECT_NE(t.output().find("\x1b[?1000h"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quintaro::e2e

@@ -1,0 +1,93 @@
+// The size the program needs is the part of the screen it really uses: the
+// shipped form, which ends on row 23, runs in 80x24, also in tmux with its
+// status line; a form that uses row 24 still needs 25 rows, and the notice
+// names that size.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "calcform.h"
+#include "harness.h"
+
+namespace quintaro::e2e {
+namespace {
+
+TEST(fit, TheShippedFormRunsIn80x24) {
+  scratchdir dir;
+  launch how = calculator(dir);
+  how.rows = 24;
+  ptysession t(how);
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  EXPECT_FALSE(t.contains("Please make the terminal")) << t.dump();
+  EXPECT_EQ(t.cellat(23, 0).ch(), U'└') << t.dump();
+  EXPECT_EQ(t.cellat(23, 79).ch(), U'┘') << t.dump();
+  t.send("6\t4");
+  EXPECT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience))
+      << resultmismatches(t) << t.dump();
+  t.send("\x1b");
+  const auto st = t.waitexit(patience);
+  ASSERT_TRUE(st) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 0);
+  expectrestored(t, "80x24");
+}
+
+TEST(fit, AFormThatUsesRow24StillNeeds25Rows) {
+  scratchdir dir;
+  // The window's frame ends on row 24.
+  dir.writeform(
+      "windowsize(22,77)\n"
+      "field(\"FirstNo\",real,0,14,23)\n"
+      "txtfield(22,1,9,\"last line\")\n");
+  launch how = calculator(dir);
+  how.rows = 24;
+  ptysession t(how);
+  ASSERT_TRUE(t.waitfortext("Please make the terminal at least 80x25", patience)) << t.dump();
+  t.resize(25, 80);
+  ASSERT_TRUE(t.waituntil([&] { return t.contains("last line") && t.cellat(24, 79).ch() == U'┘'; },
+                          patience))
+      << t.dump();
+  EXPECT_FALSE(t.contains("Please make the terminal")) << t.dump();
+  t.send("\x1b");
+  ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+}
+
+// tmux takes a row of its window for its status line: 80x25 leaves the
+// program 80x24.
+TEST(fit, TheShippedFormRunsInTmuxWithItsStatusLine) {
+  const char* tmux = "/usr/bin/tmux";
+  if (access(tmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
+  scratchdir dir;
+  launch how = calculator(dir);
+  how.program = tmux;
+  // A server of its own, with no configuration but its defaults, that ends
+  // with its client even when the test gives up early.
+  how.args = {"-L",
+              "quintaro-e2e",
+              "-f",
+              "/dev/null",
+              "new-session",
+              "-c",
+              dir.path().string(),
+              QUINTARO_BINARY,
+              ";",
+              "set-option",
+              "exit-unattached",
+              "on"};
+  how.env.push_back("TMUX_TMPDIR=" + dir.path().string());
+  ptysession t(how);
+  ASSERT_TRUE(t.waituntil(
+      [&] { return t.contains("quit (F10: valid only)") && t.cellat(23, 79).ch() == U'┘'; },
+      patience))
+      << t.dump();
+  EXPECT_FALSE(t.contains("Please make the terminal")) << t.dump();
+  t.send("6\t4");
+  EXPECT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience))
+      << resultmismatches(t) << t.dump();
+  t.send("\x1b");
+  EXPECT_TRUE(t.waitexit(patience)) << "tmux did not end with the program\n" << t.dump();
+}
+
+}  // namespace
+}  // namespace quintaro::e2e
