@@ -381,22 +381,20 @@ std::optional<double> runformula(const compiledformula& f, std::span<const doubl
                                  std::span<double> stack) {
   std::size_t top = 0;  // the numbers on the stack
   for (const formulastep& s : f.steps) {
-    double& x = stack[top == 0 ? 0 : top - 1];
-    switch (s.op) {
-      case formulaop::number:
-        stack[top++] = f.numbers[s.arg];
-        continue;
-      case formulaop::name:
-        stack[top++] = values[s.arg];
-        continue;
-      case formulaop::negate:
-        x = -x;
-        continue;
-      default:
-        break;
+    if (s.op == formulaop::number) {
+      stack[top++] = f.numbers[s.arg];
+      continue;
+    }
+    if (s.op == formulaop::name) {
+      stack[top++] = values[s.arg];
+      continue;
+    }
+    double& x = stack[top - 1];  // the top: a function's operand, or an operator's right one
+    if (s.op == formulaop::negate) {
+      x = -x;
+      continue;
     }
     if (s.op <= formulaop::power) {
-      // Two operands: x below, y on top.
       const double y = stack[--top];
       double& a = stack[top - 1];
       switch (s.op) {
