@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/numtext.h"
+#include "calc/formatreal.h"
+#include "calc/parsereal.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include <numbers>
 
 #include "calc/calcfields.h"
+#include "calc/formatreal.h"
 #include "calc/formulas.h"
-#include "calc/numtext.h"
+#include "calc/parsereal.h"
 #include "numbers/reals.h"
 
 namespace quintaro {

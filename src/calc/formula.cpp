@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "calc/numtext.h"
+#include "calc/parsereal.h"
 #include "errors/quoted.h"
 #include "numbers/reals.h"
 

@@ -8,7 +8,7 @@
 
 #include "calc/calcvalue.h"
 #include "calc/formulaorder.h"
-#include "calc/numtext.h"
+#include "calc/parsereal.h"
 
 namespace quintaro {
 

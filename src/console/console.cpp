@@ -147,6 +147,29 @@ bool console::clickinfront() const noexcept {
   return !extended_ && keys_.size() >= 4 && keys_[0] == 0 && keys_[1] == clickcode;
 }
 
+std::size_t console::iteminfront() const noexcept {
+  if (clickinfront()) return 4;
+  if (extended_ || keys_.size() < 3 || keys_[0] != 0 || keys_[1] != pastecode) return 0;
+  const auto end = std::find(keys_.begin() + 2, keys_.end(), std::uint8_t{0});
+  return end == keys_.end() ? 0 : static_cast<std::size_t>(end - keys_.begin()) + 1;
+}
+
+std::optional<std::string> console::takepaste() {
+  if (keys_.empty()) driver_->pollkeys(keys_);
+  const std::size_t size = iteminfront();
+  if (size < 3 || keys_[1] != pastecode) return std::nullopt;
+  std::string text(keys_.begin() + 2, keys_.begin() + static_cast<std::ptrdiff_t>(size) - 1);
+  keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(size));
+  return text;
+}
+
+bool console::takecopyrequest() {
+  if (keys_.empty()) driver_->pollkeys(keys_);
+  if (extended_ || keys_.size() < 2 || keys_[0] != 0 || keys_[1] != pcext::ctrlins) return false;
+  keys_.erase(keys_.begin(), keys_.begin() + 2);
+  return true;
+}
+
 bool console::clickwaiting() {
   if (keys_.empty()) driver_->pollkeys(keys_);
   return clickinfront();
@@ -168,9 +191,9 @@ std::optional<std::uint8_t> console::getkeybyte() {
   for (;;) {
     if (keys_.empty()) driver_->pollkeys(keys_);
     while (keys_.empty()) driver_->waitkeys(keys_, screen_, cursoronscreen(), false);
-    // A reader of keys has no use for a click.
-    if (clickinfront()) {
-      keys_.erase(keys_.begin(), keys_.begin() + 4);
+    // A reader of keys has no use for a click or a paste.
+    if (const std::size_t size = iteminfront(); size > 0) {
+      keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(size));
       continue;
     }
     const std::uint8_t b = keys_.front();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -22,6 +23,9 @@ struct windowpos {
 // A mouse click travels among the key bytes as 0, clickcode, screen row,
 // screen column; no key has this extended code.
 inline constexpr std::uint8_t clickcode = 0xFF;
+// A paste travels as 0, pastecode, its text in code page 437 (which never
+// holds the code 0), 0.
+inline constexpr std::uint8_t pastecode = 0xFE;
 
 struct datereading {
   int year, month, day;
@@ -71,6 +75,10 @@ class console {
   std::optional<std::uint8_t> getkeybyte();
   // Whether a key is waiting; takes none. A click counts as a key.
   bool keywaiting();
+  // Takes the paste that is next: its text.
+  std::optional<std::string> takepaste();
+  // Takes a Ctrl-Ins that is next, the request to copy: whether there was one.
+  bool takecopyrequest();
   // Whether the next input is a mouse click.
   bool clickwaiting();
   // Takes the click that is next: the clicked cell in the current window's
@@ -118,6 +126,8 @@ class console {
   window& current();
   void checkspan(int row, int col, int length) const;
   bool clickinfront() const noexcept;
+  // The bytes of the click or paste in front of the queue; 0 for a key.
+  std::size_t iteminfront() const noexcept;
 
   backend* driver_;
   screen screen_;

@@ -1,59 +1,45 @@
 #include "formdb/formdb.h"
 
-#include "formdb/overloaded.h"
+#include <type_traits>
+#include <utility>
 
 namespace quintaro {
 
 void formdb::add(rec::record r) {
-  std::visit(overloaded{
-                 [&](rec::insmode& x) { insmodes_.push_back(x); },
-                 [&](rec::actfield& x) { actfields_.push_back(std::move(x)); },
-                 [&](rec::screen& x) { screens_.push_back(std::move(x)); },
-                 [&](rec::value& x) { values_.push_back(std::move(x)); },
-                 [&](rec::field& x) { fields_.push_back(std::move(x)); },
-                 [&](rec::txtfield& x) { txtfields_.push_back(std::move(x)); },
-                 [&](rec::windowsize& x) { windowsizes_.push_back(x); },
-                 [&](rec::notopline& x) { notoplines_.push_back(x); },
-                 [&](rec::windowstart& x) { windowstarts_.push_back(x); },
-                 [&](rec::mycursord& x) { mycursords_.push_back(x); },
-                 [&](rec::lineinpstate& x) { lineinpstates_.push_back(std::move(x)); },
-                 [&](rec::lineinpflag& x) { lineinpflags_.push_back(x); },
-                 [&](rec::formula& x) { formulas_.push_back(std::move(x)); },
-             },
-             r.kind);
+  std::visit([this](auto& x) { of<std::decay_t<decltype(x)>>().push_back(std::move(x)); }, r.kind);
 }
 
 void formdb::recordinsmode() {
-  insmodes_.push_back({});
+  of<rec::insmode>().push_back({});
 }
 void formdb::recordactfield(fieldname name) {
-  actfields_.push_back({std::move(name)});
+  of<rec::actfield>().push_back({std::move(name)});
 }
 void formdb::recordvalue(fieldname name, std::string text) {
-  values_.push_back({std::move(name), std::move(text)});
+  of<rec::value>().push_back({std::move(name), std::move(text)});
 }
 void formdb::recordnotopline() {
-  notoplines_.push_back({});
+  of<rec::notopline>().push_back({});
 }
 
 void formdb::removeactfields() {
-  actfields_.clear();
+  of<rec::actfield>().clear();
 }
 void formdb::removevalues(std::string_view name) {
-  std::erase_if(values_, [&](const rec::value& v) { return v.name == name; });
+  std::erase_if(of<rec::value>(), [&](const rec::value& v) { return v.name == name; });
 }
 void formdb::removenotoplines() {
-  notoplines_.clear();
+  of<rec::notopline>().clear();
 }
 bool formdb::removeinsmode() {
-  if (insmodes_.empty()) return false;
-  insmodes_.erase(insmodes_.begin());
+  if (of<rec::insmode>().empty()) return false;
+  of<rec::insmode>().erase(of<rec::insmode>().begin());
   return true;
 }
 
 std::optional<std::string_view> formdb::activefield() const noexcept {
-  if (actfields_.empty()) return std::nullopt;
-  return actfields_.front().name;
+  if (of<rec::actfield>().empty()) return std::nullopt;
+  return of<rec::actfield>().front().name;
 }
 
 std::optional<rec::field> formdb::activefieldrecord() const {
@@ -63,36 +49,36 @@ std::optional<rec::field> formdb::activefieldrecord() const {
 }
 
 std::optional<std::string_view> formdb::textof(std::string_view name) const noexcept {
-  for (const auto& v : values_)
+  for (const auto& v : of<rec::value>())
     if (v.name == name) return v.text;
   return std::nullopt;
 }
 
 std::optional<rec::field> formdb::fieldof(std::string_view name) const {
-  for (const auto& f : fields_)
+  for (const auto& f : of<rec::field>())
     if (f.name == name) return f;
   return std::nullopt;
 }
 
 std::optional<rec::field> formdb::fieldat(int row, int col) const {
-  for (const auto& f : fields_)
+  for (const auto& f : of<rec::field>())
     if (f.row == row && f.col == col) return f;
   return std::nullopt;
 }
 
 std::optional<rec::field> formdb::fieldcovering(int row, int col) const {
-  for (const auto& f : fields_)
+  for (const auto& f : of<rec::field>())
     if (f.row == row && f.col <= col && col < f.col + f.length) return f;
   return std::nullopt;
 }
 
 std::optional<rec::windowsize> formdb::windowsize() const noexcept {
-  if (windowsizes_.empty()) return std::nullopt;
-  return windowsizes_.front();
+  if (of<rec::windowsize>().empty()) return std::nullopt;
+  return of<rec::windowsize>().front();
 }
 
 bool formdb::hasformula(std::string_view name) const noexcept {
-  for (const auto& f : formulas_)
+  for (const auto& f : of<rec::formula>())
     if (f.name == name) return true;
   return false;
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -21,53 +22,68 @@ using statusmode = std::string_view;
 
 class formulaprogram;  // calc/formulas.h
 
-// The record kinds of the form database: the twelve of the engine, and the
-// formulas of formula fields.
+// The record kinds of the form database.
 namespace rec {
 
 struct record;
 
-struct insmode {};
+struct insmode {
+  static constexpr std::string_view keyword = "insmode";
+};
 struct actfield {
+  static constexpr std::string_view keyword = "actfield";
   fieldname name;
 };
 struct screen {  // kept only
+  static constexpr std::string_view keyword = "screen";
   std::string name;
   std::shared_ptr<const record> nested;
 };
 struct value {
+  static constexpr std::string_view keyword = "value";
   fieldname name;
   std::string text;
 };
 struct field {
+  static constexpr std::string_view keyword = "field";
   fieldname name;
   fieldtype type = fieldtype::str;
   std::int16_t row = 0, col = 0, length = 0;
 };
 struct txtfield {
+  static constexpr std::string_view keyword = "txtfield";
   std::int16_t row = 0, col = 0, length = 0;
   std::string text;
 };
 struct windowsize {
+  static constexpr std::string_view keyword = "windowsize";
   std::int16_t rows = 0, cols = 0;
 };
-struct notopline {};
+struct notopline {
+  static constexpr std::string_view keyword = "notopline";
+};
 struct windowstart {  // kept only
+  static constexpr std::string_view keyword = "windowstart";
   std::int16_t row = 0, col = 0;
 };
 struct mycursord {  // kept only
+  static constexpr std::string_view keyword = "mycursord";
   std::int16_t row = 0, col = 0;
 };
 struct lineinpstate {  // kept only
+  static constexpr std::string_view keyword = "lineinpstate";
   std::string text;
   std::int16_t col = 0;
 };
-struct lineinpflag {};  // kept only
+struct lineinpflag {  // kept only
+  static constexpr std::string_view keyword = "lineinpflag";
+};
 // The field `name` shows the value of the expression `text`. The place of
 // the record in its file, for the messages of the formula compiler: its line,
 // and the line's columns (from 1) of the first character of the name and of
 // the text; `escapes` lists the characters of the text written as two (\").
 struct formula {
+  static constexpr std::string_view keyword = "formula";
   fieldname name;
   std::string text;
   long line = 0;
@@ -75,10 +91,13 @@ struct formula {
   std::vector<std::uint16_t> escapes;
 };
 
+// Every record kind, listed here once: a form file names a record by its
+// kind's keyword, and the database keeps one sequence per kind.
+using anykind = std::variant<insmode, actfield, screen, value, field, txtfield, windowsize,
+                             notopline, windowstart, mycursord, lineinpstate, lineinpflag, formula>;
+
 struct record {
-  std::variant<insmode, actfield, screen, value, field, txtfield, windowsize, notopline,
-               windowstart, mycursord, lineinpstate, lineinpflag, formula>
-      kind;
+  anykind kind;
 };
 
 }  // namespace rec
@@ -102,39 +121,47 @@ class formdb {
   // Removes one insmode record; whether one was present.
   bool removeinsmode();
 
-  bool insmode() const noexcept { return !insmodes_.empty(); }
-  bool notopline() const noexcept { return !notoplines_.empty(); }
+  bool insmode() const noexcept { return !of<rec::insmode>().empty(); }
+  bool notopline() const noexcept { return !of<rec::notopline>().empty(); }
 
   std::optional<std::string_view> activefield() const noexcept;
   // The field record of the active field.
   std::optional<rec::field> activefieldrecord() const;
   std::optional<std::string_view> textof(std::string_view name) const noexcept;
 
-  std::span<const rec::field> fields() const noexcept { return fields_; }
+  std::span<const rec::field> fields() const noexcept { return of<rec::field>(); }
   std::optional<rec::field> fieldof(std::string_view name) const;
   // The field that starts at the cell.
   std::optional<rec::field> fieldat(int row, int col) const;
   // The field that the cell lies in.
   std::optional<rec::field> fieldcovering(int row, int col) const;
-  std::span<const rec::txtfield> txtfields() const noexcept { return txtfields_; }
+  std::span<const rec::txtfield> txtfields() const noexcept { return of<rec::txtfield>(); }
   std::optional<rec::windowsize> windowsize() const noexcept;
 
   // Removes every notopline, then records one when the mode is "off".
   void setstatusmode(statusmode mode);
 
-  // Every record of the kinds the engine only keeps, in stored order.
-  std::span<const rec::value> values() const noexcept { return values_; }
-  std::span<const rec::screen> screens() const noexcept { return screens_; }
-  std::span<const rec::windowstart> windowstarts() const noexcept { return windowstarts_; }
-  std::span<const rec::mycursord> mycursords() const noexcept { return mycursords_; }
-  std::span<const rec::lineinpstate> lineinpstates() const noexcept { return lineinpstates_; }
-  std::size_t lineinpflags() const noexcept { return lineinpflags_.size(); }
-  std::size_t insmodes() const noexcept { return insmodes_.size(); }
-  std::size_t notoplines() const noexcept { return notoplines_.size(); }
-  std::span<const rec::actfield> actfields() const noexcept { return actfields_; }
-  std::span<const rec::windowsize> windowsizes() const noexcept { return windowsizes_; }
+  // Every record of one kind, in stored order.
+  template <class kind>
+  std::span<const kind> all() const noexcept {
+    return of<kind>();
+  }
 
-  std::span<const rec::formula> formulas() const noexcept { return formulas_; }
+  // Every record of the kinds the engine only keeps, in stored order.
+  std::span<const rec::value> values() const noexcept { return of<rec::value>(); }
+  std::span<const rec::screen> screens() const noexcept { return of<rec::screen>(); }
+  std::span<const rec::windowstart> windowstarts() const noexcept { return of<rec::windowstart>(); }
+  std::span<const rec::mycursord> mycursords() const noexcept { return of<rec::mycursord>(); }
+  std::span<const rec::lineinpstate> lineinpstates() const noexcept {
+    return of<rec::lineinpstate>();
+  }
+  std::size_t lineinpflags() const noexcept { return of<rec::lineinpflag>().size(); }
+  std::size_t insmodes() const noexcept { return of<rec::insmode>().size(); }
+  std::size_t notoplines() const noexcept { return of<rec::notopline>().size(); }
+  std::span<const rec::actfield> actfields() const noexcept { return of<rec::actfield>(); }
+  std::span<const rec::windowsize> windowsizes() const noexcept { return of<rec::windowsize>(); }
+
+  std::span<const rec::formula> formulas() const noexcept { return of<rec::formula>(); }
   // Whether a formula record names the field: it is then an output field.
   bool hasformula(std::string_view name) const noexcept;
   // The formulas compiled (calc/formulas.h); none for a form without any.
@@ -145,19 +172,24 @@ class formdb {
   const formulaprogram* compiledformulas() const noexcept { return program_.get(); }
 
  private:
-  std::vector<rec::insmode> insmodes_;
-  std::vector<rec::actfield> actfields_;
-  std::vector<rec::screen> screens_;
-  std::vector<rec::value> values_;
-  std::vector<rec::field> fields_;
-  std::vector<rec::txtfield> txtfields_;
-  std::vector<rec::windowsize> windowsizes_;
-  std::vector<rec::notopline> notoplines_;
-  std::vector<rec::windowstart> windowstarts_;
-  std::vector<rec::mycursord> mycursords_;
-  std::vector<rec::lineinpstate> lineinpstates_;
-  std::vector<rec::lineinpflag> lineinpflags_;
-  std::vector<rec::formula> formulas_;
+  // One sequence per kind of rec::anykind.
+  template <class>
+  struct sequences;
+  template <class... kind>
+  struct sequences<std::variant<kind...>> {
+    using type = std::tuple<std::vector<kind>...>;
+  };
+
+  template <class kind>
+  std::vector<kind>& of() noexcept {
+    return std::get<std::vector<kind>>(records_);
+  }
+  template <class kind>
+  const std::vector<kind>& of() const noexcept {
+    return std::get<std::vector<kind>>(records_);
+  }
+
+  sequences<rec::anykind>::type records_;
   std::shared_ptr<formulaprogram> program_;
 };
 

@@ -1,5 +1,7 @@
 #include "formdb/formfile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "console/utf8text.h"
@@ -18,32 +21,18 @@ namespace quintaro {
 
 namespace {
 
-enum class recordkind : std::uint8_t {
-  insmode,
-  actfield,
-  screen,
-  value,
-  field,
-  txtfield,
-  windowsize,
-  notopline,
-  windowstart,
-  mycursord,
-  lineinpstate,
-  lineinpflag,
-  formula,
-};
+// A record of the kind whose keyword is `name`, with its arguments still unread.
+template <std::size_t... index>
+std::optional<rec::anykind> kindof(std::string_view name, std::index_sequence<index...>) {
+  std::optional<rec::anykind> kind;
+  (void)((std::variant_alternative_t<index, rec::anykind>::keyword == name &&
+          (kind.emplace(std::in_place_index<index>), true)) ||
+         ...);
+  return kind;
+}
 
-// In the order of recordkind.
-constexpr std::array<std::string_view, 13> recordnames = {
-    "insmode",      "actfield",    "screen",    "value",       "field",
-    "txtfield",     "windowsize",  "notopline", "windowstart", "mycursord",
-    "lineinpstate", "lineinpflag", "formula"};
-
-std::optional<recordkind> kindof(std::string_view name) {
-  for (std::size_t i = 0; i < recordnames.size(); ++i)
-    if (recordnames[i] == name) return static_cast<recordkind>(i);
-  return std::nullopt;
+std::optional<rec::anykind> kindof(std::string_view name) {
+  return kindof(name, std::make_index_sequence<std::variant_size_v<rec::anykind>>{});
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -80,104 +69,62 @@ class lineparser {
   bool record(rec::record& out, int depth) {
     const std::size_t end = std::min(s_.find_first_of(",()]", pos_), s_.size());
     const std::string_view name = s_.substr(pos_, end - pos_);
-    const auto kind = kindof(name);
+    auto kind = kindof(name);
     if (!kind) return unknown(name);
     pos_ = end;
-    switch (*kind) {
-      case recordkind::insmode:
-        out.kind = rec::insmode{};
-        return true;
-      case recordkind::notopline:
-        out.kind = rec::notopline{};
-        return true;
-      case recordkind::lineinpflag:
-        out.kind = rec::lineinpflag{};
-        return true;
-      case recordkind::actfield: {
-        rec::actfield r;
-        if (!open(name) || !string(r.name, "the name", true)) return false;
-        out.kind = std::move(r);
-        return true;
-      }
-      case recordkind::screen: {
-        rec::screen r;
-        if (!open(name) || !string(r.name, "the name", false)) return false;
-        if (depth >= maxscreennesting)
-          return fail("screen records nested deeper than " + std::to_string(maxscreennesting));
-        rec::record inner;
-        if (!record(inner, depth + 1)) return false;
-        if (!close("the record", true)) return false;
-        r.nested = std::make_shared<const rec::record>(std::move(inner));
-        out.kind = std::move(r);
-        return true;
-      }
-      case recordkind::value: {
-        rec::value r;
-        if (!open(name) || !string(r.name, "the name", false) || !string(r.text, "the text", true))
-          return false;
-        out.kind = std::move(r);
-        return true;
-      }
-      case recordkind::field: {
-        rec::field r;
-        if (!open(name) || !string(r.name, "the name", false) || !type(r.type) ||
-            !integer(r.row, "the row", false) || !integer(r.col, "the column", false) ||
-            !integer(r.length, "the length", true))
-          return false;
-        out.kind = std::move(r);
-        return true;
-      }
-      case recordkind::txtfield: {
-        rec::txtfield r;
-        if (!open(name) || !integer(r.row, "the row", false) ||
-            !integer(r.col, "the column", false) || !integer(r.length, "the length", false) ||
-            !string(r.text, "the text", true))
-          return false;
-        out.kind = std::move(r);
-        return true;
-      }
-      case recordkind::windowsize: {
-        rec::windowsize r;
-        if (!open(name) || !integer(r.rows, "the rows", false) ||
-            !integer(r.cols, "the columns", true))
-          return false;
-        out.kind = r;
-        return true;
-      }
-      case recordkind::windowstart: {
-        rec::windowstart r;
-        if (!open(name) || !integer(r.row, "the row", false) || !integer(r.col, "the column", true))
-          return false;
-        out.kind = r;
-        return true;
-      }
-      case recordkind::mycursord: {
-        rec::mycursord r;
-        if (!open(name) || !integer(r.row, "the row", false) || !integer(r.col, "the column", true))
-          return false;
-        out.kind = r;
-        return true;
-      }
-      case recordkind::formula: {
-        rec::formula r;
-        if (!open(name)) return false;
-        r.namecolumn = column();
-        if (!string(r.name, "the name", false)) return false;
-        r.textcolumn = column();
-        if (!string(r.text, "the formula", true, &r.escapes)) return false;
-        out.kind = std::move(r);
-        return true;
-      }
-      case recordkind::lineinpstate: {
-        rec::lineinpstate r;
-        if (!open(name) || !string(r.text, "the text", false) ||
-            !integer(r.col, "the column", true))
-          return false;
-        out.kind = std::move(r);
-        return true;
-      }
-    }
-    return false;
+    if (!std::visit([&](auto& r) { return arguments(r, name, depth); }, *kind)) return false;
+    out.kind = std::move(*kind);
+    return true;
+  }
+
+  // The arguments of each kind, after its name. A kind without arguments
+  // takes none, not even an opening parenthesis.
+  bool arguments(rec::insmode&, std::string_view, int) { return true; }
+  bool arguments(rec::notopline&, std::string_view, int) { return true; }
+  bool arguments(rec::lineinpflag&, std::string_view, int) { return true; }
+  bool arguments(rec::actfield& r, std::string_view name, int) {
+    return open(name) && string(r.name, "the name", true);
+  }
+  bool arguments(rec::screen& r, std::string_view name, int depth) {
+    if (!open(name) || !string(r.name, "the name", false)) return false;
+    if (depth >= maxscreennesting)
+      return fail("screen records nested deeper than " + std::to_string(maxscreennesting));
+    rec::record inner;
+    if (!record(inner, depth + 1)) return false;
+    if (!close("the record", true)) return false;
+    r.nested = std::make_shared<const rec::record>(std::move(inner));
+    return true;
+  }
+  bool arguments(rec::value& r, std::string_view name, int) {
+    return open(name) && string(r.name, "the name", false) && string(r.text, "the text", true);
+  }
+  bool arguments(rec::field& r, std::string_view name, int) {
+    return open(name) && string(r.name, "the name", false) && type(r.type) &&
+           integer(r.row, "the row", false) && integer(r.col, "the column", false) &&
+           integer(r.length, "the length", true);
+  }
+  bool arguments(rec::txtfield& r, std::string_view name, int) {
+    return open(name) && integer(r.row, "the row", false) && integer(r.col, "the column", false) &&
+           integer(r.length, "the length", false) && string(r.text, "the text", true);
+  }
+  bool arguments(rec::windowsize& r, std::string_view name, int) {
+    return open(name) && integer(r.rows, "the rows", false) && integer(r.cols, "the columns", true);
+  }
+  bool arguments(rec::windowstart& r, std::string_view name, int) {
+    return open(name) && integer(r.row, "the row", false) && integer(r.col, "the column", true);
+  }
+  bool arguments(rec::mycursord& r, std::string_view name, int) {
+    return open(name) && integer(r.row, "the row", false) && integer(r.col, "the column", true);
+  }
+  bool arguments(rec::lineinpstate& r, std::string_view name, int) {
+    return open(name) && string(r.text, "the text", false) && integer(r.col, "the column", true);
+  }
+  bool arguments(rec::formula& r, std::string_view name, int) {
+    if (!open(name)) return false;
+    r.namecolumn = column();
+    if (!string(r.name, "the name", false)) return false;
+    r.textcolumn = column();
+    return string(r.text, "the formula", true, &r.escapes);
   }
 
   // The parenthesis that opens a record's arguments.
@@ -216,6 +163,11 @@ class lineparser {
     if (at(' ')) return fail("blank before " + std::string(what));
     if (!at('"')) return fail("expected a string in double quotes for " + std::string(what));
     ++pos_;
+    // Sized before it is filled, so that a huge text is held once, not
+    // once and a half while it grows.
+    std::size_t end = pos_;
+    while (end < s_.size() && s_[end] != '"') end += s_[end] == '\\' ? 2 : 1;
+    out.reserve(std::min(end, s_.size()) - pos_);
     for (;;) {
       if (pos_ >= s_.size()) return fail(std::string(what) + " is not closed on its line");
       const char c = s_[pos_++];
@@ -310,6 +262,10 @@ bool formfileloader(const std::string& filename, formdb& db, std::string& failur
 
   // The whole file first: its encoding is known only once it is all read.
   std::string text;
+  // Sized once where the size is known: grown by doubling, a form with one
+  // huge line would need half as much again while it loads.
+  if (struct stat st{}; fstat(fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode))
+    text.reserve(std::min(static_cast<std::size_t>(st.st_size), maxformfilesize + 1));
   bool toolarge = false;
   std::array<char, 65536> chunk;
   for (;;) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "calc/numtext.h"
+#include "calc/parsereal.h"
 #include "numbers/reals.h"
 
 namespace quintaro {

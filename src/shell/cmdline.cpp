@@ -80,6 +80,7 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
 std::string helptext(std::string_view shippedform) {
   std::string text =
       "Usage: quintaro [FILE]\n"
+      "       quintaro --print [FILE]\n"
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE, by default QUINTARO.FMT of the current directory.\n"

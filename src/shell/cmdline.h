@@ -10,7 +10,7 @@
 namespace quintaro {
 
 // What the command line asks for.
-enum class command : std::uint8_t { run, help, version, check };
+enum class command : std::uint8_t { run, help, version, check, print };
 
 struct invocation {
   command what = command::run;
@@ -35,6 +35,8 @@ inline constexpr cmdoption options[] = {
     {"", "--version", command::version, "", true, "show the name and version and end"},
     {"", "--check", command::check, "FILE", false,
      "check that the form FILE would run (no terminal needed)"},
+    {"", "--print", command::print, "", false,
+     "after F10, print the active field on standard output"},
 };
 
 // The arguments after the program's name: what to do, or one line saying

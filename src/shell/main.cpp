@@ -1,5 +1,6 @@
 // The program's entry: read the command line; load the form, take the
 // terminal, run, restore.
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,12 +11,14 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "console/console.h"
+#include "console/term/clipboard.h"
 #include "console/term/termbackend.h"
 #include "console/term/terminalstate.h"
 #include "console/utf8text.h"
@@ -23,31 +26,35 @@
 #include "installpaths.h"
 #include "shell/cmdline.h"
 #include "shell/formcheck.h"
+#include "shell/lastwords.h"
+#include "shell/printresult.h"
 #include "shell/program.h"
 
 namespace {
 
 std::terminate_handler runtimeterminate = nullptr;
 
-// The C++ runtime ends the program when it cannot even make the exception
-// that reports a lack of memory. Give the terminal back and say so in one
-// line; any other end (an uncaught exception) stays the runtime's own.
+// The terminal is given back before anything is printed. The C++ runtime
+// ends the program when it cannot even make the exception that reports a
+// lack of memory: say so in one line. Any other end (an exception thrown
+// where none may be) keeps the runtime's own report.
 [[noreturn]] void onterminate() {
+  const bool running = quintaro::terminalstate::installed();
+  quintaro::terminalstate::emergencyrestore();
   if (std::current_exception() || runtimeterminate == nullptr) {
     if (runtimeterminate != nullptr) runtimeterminate();
     std::abort();
   }
-  const bool running = quintaro::terminalstate::installed();
-  quintaro::terminalstate::emergencyrestore();
-  static constexpr std::string_view starting = "quintaro: out of memory while starting\n";
-  static constexpr std::string_view stopped = "quintaro: Run-time error 1203: Out of memory\n";
-  const std::string_view line = running ? stopped : starting;
-  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line.data(), line.size());
+  quintaro::lastwords(running ? quintaro::outofmemoryline : "out of memory while starting");
   _exit(running ? quintaro::exitstatus::runerror : quintaro::exitstatus::cannotstart);
 }
 
 void tell(const std::string& line) {
-  std::fprintf(stderr, "quintaro: %s\n", quintaro::terminalsafe(line).c_str());
+  try {
+    std::fprintf(stderr, "quintaro: %s\n", quintaro::terminalsafe(line).c_str());
+  } catch (const std::bad_alloc&) {
+    quintaro::lastwords(line);
+  }
 }
 
 // The installed form, when it is there.
@@ -89,8 +96,10 @@ int run(int argc, char** argv) {
       }
       return exitstatus::ended;
     case command::run:
+    case command::print:
       break;
   }
+  const bool printing = inv.what == command::print;
 
   const std::string file = inv.file.value_or(formfilename);
   formdb db;
@@ -101,6 +110,14 @@ int run(int argc, char** argv) {
     std::error_code ignored;
     if (!inv.file && !std::filesystem::exists(file, ignored))
       failure += startinghint(shippedform());
+    tell(failure);
+    return exitstatus::cannotstart;
+  }
+
+  // With --print standard output is the result's; the screen and the keys
+  // go to the controlling terminal.
+  std::optional<int> resultout;
+  if (printing && !(resultout = takecontrollingterminal(failure))) {
     tell(failure);
     return exitstatus::cannotstart;
   }
@@ -117,9 +134,21 @@ int run(int argc, char** argv) {
     out = runprogram(db, con);
   } catch (const fatalsignal& s) {
     out = {128 + s.signal, {}};
+  } catch (const std::bad_alloc&) {
+    // Not even the error stop's outcome could be made: its end all the same.
+    terminal->restore();
+    lastwords(outofmemoryline);
+    return exitstatus::runerror;
   }
   terminal->restore();
   for (const auto& line : out.messages) tell(line);
+  if (!printing || out.status != exitstatus::ended) return out.status;
+  if (!out.result) return exitstatus::noresult;
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!writeall(*resultout, exporttext(*out.result, utf8) + "\n")) {
+    tell(std::string("cannot write the result: ") + std::strerror(errno));
+    return exitstatus::cannotstart;
+  }
   return out.status;
 }
 
@@ -134,5 +163,12 @@ int main(int argc, char** argv) {
     // the error stop for its own. The terminal, if taken, is given back.
     tell("out of memory while starting");
     return quintaro::exitstatus::cannotstart;
+  } catch (const std::exception& e) {
+    // Anything unforeseen leaves here; the terminal was given back on the way.
+    quintaro::lastwords(e.what());
+    return quintaro::exitstatus::failed;
+  } catch (...) {
+    quintaro::lastwords("an unknown failure");
+    return quintaro::exitstatus::failed;
   }
 }

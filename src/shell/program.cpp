@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::string_view interruptedtext = "Program interrupted";
 
-// The error stop, which may itself be broken off with Ctrl-C.
+// The error stop, which may itself be broken off with Ctrl-C. Out of memory
+// before even its outcome is made, std::bad_alloc leaves: the caller ends as
+// the stop does, with outofmemoryline.
 outcome stopwitherror(console& con, int number) {
   outcome out{exitstatus::runerror, {errorline(number), std::string(interruptedtext)}};
   try {
@@ -29,6 +31,10 @@ outcome stopwitherror(console& con, int number) {
     out = {128 + s.signal, {out.messages.front()}};
   } catch (const runerror&) {
     // The stop cannot draw (no window fits?): the message still goes to stderr.
+  } catch (const std::bad_alloc&) {
+    // Memory ran out for the stop's own words: it ends as it would, the
+    // error on stderr.
+    out.messages.resize(1);
   }
   return out;
 }

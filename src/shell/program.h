@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace exitstatus {
 inline constexpr int ended = 0;        // Esc or an accepted F10
 inline constexpr int runerror = 1;     // after the run-time error stop
 inline constexpr int cannotstart = 2;  // form file, terminal
+inline constexpr int failed = 3;       // anything unforeseen: the system refused (cannot wait
+                                       // for keys), or a fault of the program
+inline constexpr int noresult = 4;     // --print, ended with Esc: nothing chosen
 inline constexpr int interrupted = 130;
 }  // namespace exitstatus
 
@@ -36,6 +40,8 @@ struct outcome {
 
 // "Run-time error <n>: <description>", as standard error repeats it.
 std::string errorline(int number);
+// errorline of the lack of memory, for when no text can be made.
+inline constexpr std::string_view outofmemoryline = "Run-time error 1203: Out of memory";
 
 // Loads the form file and checks that the form can run (a window size and at
 // least one field). False leaves a one-line reason in `failure`.

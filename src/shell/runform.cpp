@@ -2,6 +2,7 @@
 
 #include "keyboard/readkey.h"
 #include "scrhnd/dispatch.h"
+#include "scrhnd/fieldcopy.h"
 #include "scrhnd/mouse.h"
 #include "scrhnd/painting.h"
 #include "scrhnd/status/statusline.h"
@@ -31,6 +32,16 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
       // The next pass would paint the same screen: rest until a key or the
       // clock can change what it shows.
       e.con.idle();
+      continue;
+    }
+    // The note of a copy is gone at the next key.
+    e.con.clearnote();
+    if (const auto text = e.con.takepaste()) {
+      if (pastetext(e, *text)) updatestatus(e.db, e.con);
+      continue;
+    }
+    if (e.con.takecopyrequest()) {
+      copyactive(e);
       continue;
     }
     if (e.con.clickwaiting()) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/numtext.h"
+#include "calc/parsereal.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
 

@@ -1,5 +1,3 @@
-#include "calc/numtext.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,6 +15,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "calc/formatreal.h"
+#include "calc/parsereal.h"
 
 namespace quintaro {
 namespace {

@@ -2,20 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "console/printers.h"
+#include "errors/errorof.h"
 #include "errors/runerror.h"
 #include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {
 
-int errorof(auto&& action) {
-  try {
-    action();
-  } catch (const runerror& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing::errorof;
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -44,7 +39,7 @@ TEST_F(ConsoleTest, WindowBoundsAndNumbers) {
     EXPECT_EQ(errorof([&] {
                 con.openwindow(r.number, 0x17, static_cast<std::uint8_t>(r.frame), "", r.top,
                                r.left, r.height, r.width);
-              }),
+              }).value_or(0),
               r.error)
         << r.what;
   }
@@ -115,11 +110,31 @@ TEST_F(ConsoleTest, WritefieldChangesCharactersOnlyAndPaintfieldAttributesOnly) 
               {0, 0, -1, errors::posoutside},
               {-1, 0, 1, errors::posoutside}};
   for (const auto& r : rows) {
-    EXPECT_EQ(errorof([&] { con.writefield(r.r, r.c, r.n, ""); }), r.error)
+    EXPECT_EQ(errorof([&] { con.writefield(r.r, r.c, r.n, ""); }).value_or(0), r.error)
         << "write " << r.r << "," << r.c << "," << r.n;
-    EXPECT_EQ(errorof([&] { con.paintfield(r.r, r.c, r.n, 0x70); }), r.error)
+    EXPECT_EQ(errorof([&] { con.paintfield(r.r, r.c, r.n, 0x70); }).value_or(0), r.error)
         << "paint " << r.r << "," << r.c << "," << r.n;
   }
+}
+
+TEST_F(ConsoleTest, PastesAndCopyRequestsAreTakenApartFromKeys) {
+  const std::string paste = std::string("\0\xfe", 2) + "3.14" + std::string(1, '\0');
+  const std::string ctrlins("\0\x92", 2);
+  mb.typeahead(paste + ctrlins + "7" + paste + std::string("\0\x52", 2));
+  EXPECT_FALSE(con.takecopyrequest()) << "a paste is in front";
+  EXPECT_EQ(con.takepaste(), "3.14");
+  EXPECT_FALSE(con.takepaste());
+  EXPECT_TRUE(con.takecopyrequest());
+  EXPECT_FALSE(con.takecopyrequest());
+  EXPECT_EQ(con.getkeybyte(), '7');
+  EXPECT_TRUE(con.keywaiting()) << "a paste counts as a key";
+  EXPECT_EQ(con.getkeybyte(), 0) << "a reader of keys skips the paste";
+  EXPECT_EQ(con.getkeybyte(), 0x52);
+  mb.typeahead(std::string("\0\x03", 2) + ctrlins);
+  EXPECT_EQ(con.getkeybyte(), 0);
+  EXPECT_FALSE(con.takecopyrequest()) << "inside an extended key";
+  EXPECT_EQ(con.getkeybyte(), 3);
+  EXPECT_TRUE(con.takecopyrequest());
 }
 
 TEST_F(ConsoleTest, ReadfieldGivesTheCellsCharacters) {
@@ -213,15 +228,20 @@ TEST(SoundBell, AKeyPressedOnceTheBellRangIsKept) {
   EXPECT_FALSE(con.keywaiting());
 }
 
-TEST_F(ConsoleTest, ClockReadsTheBackend) {
-  mb.setclock({2026, 3, 3, 9, 5, 7, 42});
+// A different value in every field, so that no two can be swapped unseen.
+TEST_F(ConsoleTest, ClockReadingsKeepEveryFieldInItsPlace) {
+  const clockreading reading{2026, 3, 14, 9, 5, 7, 42};
+  mb.setclock(reading);
   const auto d = con.currentdate();
   const auto t = con.currenttime();
+  EXPECT_EQ(d.year, 2026);
   EXPECT_EQ(d.month, 3);
-  EXPECT_EQ(d.day, 3);
+  EXPECT_EQ(d.day, 14);
   EXPECT_EQ(t.hours, 9);
   EXPECT_EQ(t.minutes, 5);
+  EXPECT_EQ(t.seconds, 7);
   EXPECT_EQ(t.hundredths, 42);
+  EXPECT_EQ(con.now(), reading);
 }
 
 TEST_F(ConsoleTest, WritenewlineGoesBelowTheCursorAndScrollsAtTheBottom) {

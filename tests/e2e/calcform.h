@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -355,6 +356,49 @@ inline void calcsession(ptysession& t, const terminalkeys& k, const std::string&
                   << t.dump();
   EXPECT_EQ(st->shellstatus(), 0) << t.dump();
   EXPECT_EQ(t.errors(), "") << t.dump();
+}
+
+// The private modes the output has set and reset, each as the last
+// CSI ? Pm h or CSI ? Pm l naming it left it; a mode never named is absent.
+inline std::map<int, bool> privatemodes(std::string_view out) {
+  std::map<int, bool> modes;
+  for (std::size_t i = out.find("\x1b[?"); i != std::string_view::npos;
+       i = out.find("\x1b[?", i + 1)) {
+    std::size_t end = i + 3;
+    while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+    if (end == out.size() || (out[end] != 'h' && out[end] != 'l')) continue;
+    int n = 0;
+    for (std::size_t j = i + 3; j <= end; ++j) {
+      if (out[j] >= '0' && out[j] <= '9') {
+        n = n * 10 + (out[j] - '0');
+      } else {
+        modes[n] = out[end] == 'h';
+        n = 0;
+      }
+    }
+  }
+  return modes;
+}
+
+inline bool modeon(std::string_view out, int mode) {
+  const auto modes = privatemodes(out);
+  const auto it = modes.find(mode);
+  return it != modes.end() && it->second;
+}
+
+// Any of the modes in which a terminal sends mouse reports: X10 (9), clicks
+// (1000), highlight tracking (1001), drags (1002), all motion (1003).
+inline bool mousereporting(std::string_view out) {
+  for (int m : {9, 1000, 1001, 1002, 1003})
+    if (modeon(out, m)) return true;
+  return false;
+}
+
+inline std::string modesdump(std::string_view out) {
+  std::string s;
+  for (const auto& [mode, on] : privatemodes(out))
+    s += std::to_string(mode) + (on ? " on\n" : " off\n");
+  return s;
 }
 
 // After every way out: the modes are those of the start, the cursor can be

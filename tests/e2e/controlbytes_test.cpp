@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "calcform.h"
+#include "cellscan.h"
 #include "harness.h"
 
 namespace quintaro::e2e {
@@ -150,16 +151,7 @@ TEST_P(controlbytes, NeverReachTheTerminalFromTextsOrTypedKeys) {
     }
     EXPECT_EQ(si, sgr0) << "an SI of no attribute reset\n" << t.dump();
   } else {
-    std::string garbage;
-    for (int r = 0; r < t.rows(); ++r) {
-      for (int c = 0; c < t.cols(); ++c) {
-        char32_t ch = t.cellat(r, c).ch();
-        if ((ch >= 0x20 && ch < 0x7f) || linedrawing.find(ch) != std::u32string::npos) continue;
-        garbage += "cell " + std::to_string(r) + ',' + std::to_string(c) + ": U+" +
-                   std::to_string(static_cast<unsigned long>(ch)) + '\n';
-      }
-    }
-    EXPECT_EQ(garbage, "") << t.dump();
+    EXPECT_EQ(foreigncells(t, linedrawing), "") << t.dump();
     // Every byte typed shows as a character of its own.
     std::string shown = fieldshown(t, note);
     int cells = 0;

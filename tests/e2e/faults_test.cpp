@@ -20,11 +20,11 @@
 #include <optional>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cellscan.h"
 #include "faultkit.h"
 #include "harness.h"
 
@@ -302,13 +302,7 @@ TEST(faultssurroundings, WithoutUtf8DrawsInAsciiAndLineDrawing) {
     const auto high = std::count_if(t.output().begin(), t.output().end(),
                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     EXPECT_EQ(high, 0) << t.dump();
-    std::ostringstream strange;
-    for (int row = 0; row < t.rows(); ++row)
-      for (int col = 0; col < t.cols(); ++col)
-        if (const char32_t c = t.cellat(row, col).ch(); !plainorlinedrawing(c))
-          strange << "U+" << std::hex << static_cast<unsigned>(c) << std::dec << " at " << row
-                  << ',' << col << '\n';
-    EXPECT_EQ(strange.str(), "") << t.dump();
+    EXPECT_EQ(refusedcells(t, plainorlinedrawing), "") << t.dump();
     t.send("\x1b");
     const auto st = t.waitexit(patience);
     ASSERT_TRUE(st) << t.dump();

@@ -311,8 +311,10 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
       fail("pipe2");
     }
     outfd_ = outpipe[0];
-    int devnull = -1;
-    if (!how.stdinterminal) devnull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int otherinput = -1;
+    if (!how.stdinterminal) otherinput = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (how.stdinterminal && how.stdinreadonly)
+      otherinput = open(slavename_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     int nullout = -1;
     if (!how.stdoutterminal) nullout = open("/dev/null", O_WRONLY | O_CLOEXEC);
     rlimit addresslimit{};
@@ -344,7 +346,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
       close(execpipe[0]);
       close(execpipe[1]);
       if (outpipe[1] >= 0) close(outpipe[1]);
-      if (devnull >= 0) close(devnull);
+      if (otherinput >= 0) close(otherinput);
       if (nullout >= 0) close(nullout);
       errno = saved;
       fail("fork");
@@ -352,7 +354,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
     if (pid_ == 0) {
       setsid();
       ioctl(slave_, TIOCSCTTY, 0);
-      dup2(devnull >= 0 ? devnull : slave_, 0);
+      dup2(otherinput >= 0 ? otherinput : slave_, 0);
       dup2(outpipe[1] >= 0 ? outpipe[1] : nullout >= 0 ? nullout : slave_, 1);
       dup2(errpipe[1], 2);
       for (int s = 1; s < NSIG; ++s) sigaction(s, &deflt, nullptr);
@@ -369,7 +371,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
     close(errpipe[1]);
     close(execpipe[1]);
     if (outpipe[1] >= 0) close(outpipe[1]);
-    if (devnull >= 0) close(devnull);
+    if (otherinput >= 0) close(otherinput);
     if (nullout >= 0) close(nullout);
 
     // The exec pipe closes at a successful exec, or brings the errno.

@@ -38,6 +38,8 @@ struct launch {
   bool utf8 = true;
   // false: standard input is /dev/null (standard output stays the terminal).
   bool stdinterminal = true;
+  // Standard input is the terminal opened for reading only (as `< /dev/tty`).
+  bool stdinreadonly = false;
   // false: standard output is /dev/null (standard input stays the terminal).
   bool stdoutterminal = true;
   // Standard output is a pipe the harness reads (printed()); wins over

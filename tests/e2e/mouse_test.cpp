@@ -46,49 +46,6 @@ void PrintTo(const clickform& f, std::ostream* out) {
   *out << f.name;
 }
 
-// The private modes the output has set and reset, each as the last
-// CSI ? Pm h or CSI ? Pm l naming it left it; a mode never named is absent.
-std::map<int, bool> privatemodes(std::string_view out) {
-  std::map<int, bool> modes;
-  for (std::size_t i = out.find("\x1b[?"); i != std::string_view::npos;
-       i = out.find("\x1b[?", i + 1)) {
-    std::size_t end = i + 3;
-    while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
-    if (end == out.size() || (out[end] != 'h' && out[end] != 'l')) continue;
-    int n = 0;
-    for (std::size_t j = i + 3; j <= end; ++j) {
-      if (out[j] >= '0' && out[j] <= '9') {
-        n = n * 10 + (out[j] - '0');
-      } else {
-        modes[n] = out[end] == 'h';
-        n = 0;
-      }
-    }
-  }
-  return modes;
-}
-
-bool modeon(std::string_view out, int mode) {
-  const auto modes = privatemodes(out);
-  const auto it = modes.find(mode);
-  return it != modes.end() && it->second;
-}
-
-// Any of the modes in which a terminal sends mouse reports: X10 (9), clicks
-// (1000), highlight tracking (1001), drags (1002), all motion (1003).
-bool mousereporting(std::string_view out) {
-  for (int m : {9, 1000, 1001, 1002, 1003})
-    if (modeon(out, m)) return true;
-  return false;
-}
-
-std::string modesdump(std::string_view out) {
-  std::string s;
-  for (const auto& [mode, on] : privatemodes(out))
-    s += std::to_string(mode) + (on ? " on\n" : " off\n");
-  return s;
-}
-
 const formfield& firstno = calcfield("FirstNo");
 const formfield& secondno = calcfield("SecondNo");
 const formfield& memory = calcfield("Memory");
@@ -169,6 +126,7 @@ TEST_P(mousewayout, SwitchesReportingOffAgain) {
       << modesdump(t.output())
       << "last output: " << escapebytes(t.output().substr(t.output().size() - 120));
   EXPECT_FALSE(modeon(t.output(), 1006)) << modesdump(t.output());
+  EXPECT_FALSE(modeon(t.output(), 2004)) << "bracketed paste\n" << modesdump(t.output());
 }
 
 // Ctrl-Z gives the terminal back, as for good; on the way back the program
@@ -191,6 +149,10 @@ TEST(mousereporting, OffWhileSuspendedAndOnAgainAfter) {
   const std::size_t off = sincesuspend.find("1000l");
   ASSERT_NE(off, std::string::npos) << escapebytes(sincesuspend);
   EXPECT_NE(sincesuspend.find("1000h", off), std::string::npos) << escapebytes(sincesuspend);
+  const std::size_t pasteoff = sincesuspend.find("\x1b[?2004l");
+  ASSERT_NE(pasteoff, std::string::npos) << escapebytes(sincesuspend);
+  EXPECT_NE(sincesuspend.find("\x1b[?2004h", pasteoff), std::string::npos)
+      << escapebytes(sincesuspend);
   t.send(sgrclick(secondno.cell(3)));
   EXPECT_TRUE(t.waituntil([&] { return cursorat(t, secondno.cell(3)); }, patience)) << t.dump();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calcform.h"
+#include "cellscan.h"
 #include "harness.h"
 
 namespace quintaro::e2e {
@@ -174,16 +175,7 @@ TEST_P(calcclocale, DrawsFramesWithLineDrawingAndTheRestInAscii) {
   EXPECT_EQ(t.find("Q U I N T A R O   .   scientific calculator"), (position{1, 18})) << t.dump();
 
   const std::u32string linedrawing = U"─│┌┐└┘┬┴┼π°";
-  std::string garbage;
-  for (int r = 0; r < t.rows(); ++r) {
-    for (int c = 0; c < t.cols(); ++c) {
-      char32_t ch = t.cellat(r, c).ch();
-      if ((ch >= 0x20 && ch < 0x7f) || linedrawing.find(ch) != std::u32string::npos) continue;
-      garbage += "cell " + std::to_string(r) + ',' + std::to_string(c) + ": U+" +
-                 std::to_string(static_cast<unsigned long>(ch)) + '\n';
-    }
-  }
-  EXPECT_EQ(garbage, "") << t.dump();
+  EXPECT_EQ(foreigncells(t, linedrawing), "") << t.dump();
   std::size_t high = t.output().find_first_of(std::string([] {
     std::string s;
     for (int b = 0x80; b < 0x100; ++b) s += static_cast<char>(b);

@@ -12,59 +12,15 @@
 #include <variant>
 #include <vector>
 
-#include "formdb/overloaded.h"
+#include "formdb/recordline.h"
 
 namespace quintaro {
 namespace {
 
-const char* typeword(fieldtype t) {
-  switch (t) {
-    case fieldtype::int_:
-      return "int";
-    case fieldtype::str:
-      return "str";
-    case fieldtype::real:
-      return "real";
-  }
-  return "?";
-}
-
-// A record written back in line form, texts as they stand (no escapes), so a
-// row of the table states the loaded arguments in one string.
+// A record in line form, texts as they stand (no escapes), so a row of the
+// table states the loaded arguments in one string.
 std::string describe(const rec::record& r) {
-  auto q = [](const std::string& s) { return "\"" + s + "\""; };
-  auto n = [](int i) { return std::to_string(i); };
-  return std::visit(
-      overloaded{
-          [](const rec::insmode&) -> std::string { return "insmode"; },
-          [&](const rec::actfield& x) { return "actfield(" + q(x.name) + ")"; },
-          [&](const rec::screen& x) {
-            return "screen(" + q(x.name) + "," + (x.nested ? describe(*x.nested) : "null") + ")";
-          },
-          [&](const rec::value& x) { return "value(" + q(x.name) + "," + q(x.text) + ")"; },
-          [&](const rec::field& x) {
-            return "field(" + q(x.name) + "," + typeword(x.type) + "," + n(x.row) + "," + n(x.col) +
-                   "," + n(x.length) + ")";
-          },
-          [&](const rec::txtfield& x) {
-            return "txtfield(" + n(x.row) + "," + n(x.col) + "," + n(x.length) + "," + q(x.text) +
-                   ")";
-          },
-          [&](const rec::windowsize& x) {
-            return "windowsize(" + n(x.rows) + "," + n(x.cols) + ")";
-          },
-          [](const rec::notopline&) -> std::string { return "notopline"; },
-          [&](const rec::windowstart& x) {
-            return "windowstart(" + n(x.row) + "," + n(x.col) + ")";
-          },
-          [&](const rec::mycursord& x) { return "mycursord(" + n(x.row) + "," + n(x.col) + ")"; },
-          [&](const rec::lineinpstate& x) {
-            return "lineinpstate(" + q(x.text) + "," + n(x.col) + ")";
-          },
-          [](const rec::lineinpflag&) -> std::string { return "lineinpflag"; },
-          [&](const rec::formula& x) { return "formula(" + q(x.name) + "," + q(x.text) + ")"; },
-      },
-      r.kind);
+  return testing::recordline(r, testing::plainstring);
 }
 
 struct goodline {

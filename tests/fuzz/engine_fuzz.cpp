@@ -26,7 +26,8 @@
 #include <vector>
 
 #include "calc/calcvalue.h"
-#include "calc/numtext.h"
+#include "calc/formatreal.h"
+#include "calc/parsereal.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "errors/runerror.h"

@@ -23,7 +23,7 @@
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
 #include "formdb/formfile.h"
-#include "formdb/overloaded.h"
+#include "formdb/recordline.h"
 #include "fuzzcheck.h"
 
 namespace quintaro {
@@ -47,92 +47,21 @@ void writefile(std::string_view content) {
   }
 }
 
-// A string argument written so that the parser reads back exactly `s`.
-std::string quote(const std::string& s) {
-  std::string out = "\"";
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t special = std::min(s.find_first_of("\\\"\n", from), s.size());
-    out.append(s, from, special - from);
-    if (special == s.size()) break;
-    out += '\\';
-    out += s[special] == '\n' ? 'n' : s[special];
-    from = special + 1;
-  }
-  return out + "\"";
-}
-
-const char* typeword(fieldtype t) {
-  switch (t) {
-    case fieldtype::int_:
-      return "int";
-    case fieldtype::str:
-      return "str";
-    case fieldtype::real:
-      return "real";
-  }
-  return "?";
-}
-
 // A record in its line form: what a form file holding it would say.
 std::string lineof(const rec::record& r) {
-  auto n = [](int i) { return std::to_string(i); };
-  return std::visit(
-      overloaded{
-          [](const rec::insmode&) -> std::string { return "insmode"; },
-          [&](const rec::actfield& x) { return "actfield(" + quote(x.name) + ")"; },
-          [&](const rec::screen& x) {
-            FUZZ_REQUIRE(x.nested != nullptr, "a screen record holds its record");
-            return "screen(" + quote(x.name) + "," + lineof(*x.nested) + ")";
-          },
-          [&](const rec::value& x) { return "value(" + quote(x.name) + "," + quote(x.text) + ")"; },
-          [&](const rec::field& x) {
-            return "field(" + quote(x.name) + "," + typeword(x.type) + "," + n(x.row) + "," +
-                   n(x.col) + "," + n(x.length) + ")";
-          },
-          [&](const rec::txtfield& x) {
-            return "txtfield(" + n(x.row) + "," + n(x.col) + "," + n(x.length) + "," +
-                   quote(x.text) + ")";
-          },
-          [&](const rec::windowsize& x) {
-            return "windowsize(" + n(x.rows) + "," + n(x.cols) + ")";
-          },
-          [](const rec::notopline&) -> std::string { return "notopline"; },
-          [&](const rec::windowstart& x) {
-            return "windowstart(" + n(x.row) + "," + n(x.col) + ")";
-          },
-          [&](const rec::mycursord& x) { return "mycursord(" + n(x.row) + "," + n(x.col) + ")"; },
-          [&](const rec::lineinpstate& x) {
-            return "lineinpstate(" + quote(x.text) + "," + n(x.col) + ")";
-          },
-          [](const rec::lineinpflag&) -> std::string { return "lineinpflag"; },
-          [&](const rec::formula& x) {
-            return "formula(" + quote(x.name) + "," + quote(x.text) + ")";
-          },
-      },
-      r.kind);
+  for (const rec::record* p = &r; const auto* s = std::get_if<rec::screen>(&p->kind);
+       p = s->nested.get())
+    FUZZ_REQUIRE(s->nested != nullptr, "a screen record holds its record");
+  return testing::recordline(r, testing::escapedstring);
 }
 
 // Every record of the database, kind by kind in stored order.
 std::string dump(const formdb& db) {
   std::string out;
-  auto put = [&](const rec::record& r) {
+  testing::forallrecords(db, [&](const rec::record& r) {
     out += lineof(r);
     out += '\n';
-  };
-  for (std::size_t i = 0; i < db.insmodes(); ++i) put({rec::insmode{}});
-  for (const auto& x : db.actfields()) put({x});
-  for (const auto& x : db.screens()) put({x});
-  for (const auto& x : db.values()) put({x});
-  for (const auto& x : db.fields()) put({x});
-  for (const auto& x : db.txtfields()) put({x});
-  for (const auto& x : db.windowsizes()) put({x});
-  for (std::size_t i = 0; i < db.notoplines(); ++i) put({rec::notopline{}});
-  for (const auto& x : db.windowstarts()) put({x});
-  for (const auto& x : db.mycursords()) put({x});
-  for (const auto& x : db.lineinpstates()) put({x});
-  for (std::size_t i = 0; i < db.lineinpflags(); ++i) put({rec::lineinpflag{}});
-  for (const auto& x : db.formulas()) put({x});
+  });
   return out;
 }
 

@@ -16,7 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/numtext.h"
+#include "calc/formatreal.h"
+#include "calc/parsereal.h"
 #include "fuzzcheck.h"
 
 namespace quintaro {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "keyboard/keyprinter.h"
 #include "support/memorybackend.h"
 
 namespace quintaro {

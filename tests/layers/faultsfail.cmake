@@ -69,5 +69,5 @@ expectfault("a drifted document" "${WORK}/src" "${LAYERS}"
 file(READ "${WORK}/tests/calc/calcvalue_test.cpp" text)
 file(WRITE "${WORK}/tests/calc/calcvalue_test.cpp" "#include \"scrhnd/engine.h\"\n${text}")
 expectfault("a test above its layer" "${WORK}/src" "${LAYERS}"
-            "tests/calc/calcvalue_test.cpp includes scrhnd/engine.h: calc_tests does not link scrhnd"
+            "tests/calc/calcvalue_test.cpp needs scrhnd \\(by its includes\\), which calc_tests does not link"
             ${withtests})

@@ -4,13 +4,13 @@
 
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "errors/errorof.h"
 #include "errors/runerror.h"
 
 namespace quintaro {
@@ -21,15 +21,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double smallest = std::numeric_limits<double>::min();  // 2^-1022
 constexpr double largest = std::numeric_limits<double>::max();
 
-// The run-time error number a call raises, or nothing.
-std::optional<int> errorof(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const runerror& e) {
-    return e.number();
-  }
-  return std::nullopt;
-}
+using testing::errorof;
 
 struct binarycase {
   const char* label;

@@ -6,6 +6,8 @@
 
 #include "calc/calcfields.h"
 #include "calc/formulas.h"
+#include "console/printers.h"
+#include "keyboard/keyprinter.h"
 #include "scrhnd/formrig.h"
 #include "scrhnd/painting.h"
 

@@ -48,10 +48,12 @@ struct formrig {
     return a ? con.display().at(a->top + row, a->left + col).attr : 0;
   }
   // Makes a field active with the cursor at `col` of its row.
-  void standon(const std::string& name, int col) {
+  void standon(const std::string& name, int col) { standon(name, db.fieldof(name)->row, col); }
+  // Makes a field active with the cursor on any cell.
+  void standon(const std::string& name, int row, int col) {
     db.removeactfields();
     db.recordactfield(name);
-    con.setcursor(db.fieldof(name)->row, col);
+    con.setcursor(row, col);
   }
   std::string activename() const { return std::string(db.activefield().value_or("<none>")); }
 

@@ -6,12 +6,14 @@
 #include <initializer_list>
 #include <string>
 
-#include "console/console.h"
+#include "console/printers.h"
+#include "scrhnd/formrig.h"
 #include "scrhnd/valuestore.h"
-#include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {
+
+using testing::formrig;
 
 struct place {
   const char* name;
@@ -104,27 +106,16 @@ TEST(FieldSearch, SidewaysFromTheOuterColumnFindsNothing) {
   EXPECT_EQ(fieldright(db, 5, 2, offscreen), (windowpos{9, 40})) << "any row qualifies";
 }
 
-// A form in the memory console: fields in reading order unless a test adds others.
-class Navigation : public ::testing::Test {
+// A form in the memory console, the whole screen in its frame: fields in
+// reading order unless a test adds others.
+class Navigation : public ::testing::Test, protected formrig {
  protected:
-  Navigation() { con.openwindow(81, 0x17, 0x42, "", 0, 0, 25, 80); }
+  Navigation() { openform(22, 77); }
 
   void add(const char* name, int row, int col, int length, fieldtype type = fieldtype::str) {
-    db.add({rec::field{name, type, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col),
-                       static_cast<std::int16_t>(length)}});
-  }
-  // Makes a field active with the cursor on the given cell.
-  void standon(const char* name, int row, int col) {
-    db.removeactfields();
-    db.recordactfield(name);
-    con.setcursor(row, col);
+    field(name, type, row, col, length);
   }
   std::string active() const { return std::string(db.activefield().value_or("")); }
-
-  memorybackend mb;
-  console con{mb};
-  formdb db;
-  engine e{db, con};
 };
 
 TEST_F(Navigation, RightAndLeftMoveFromTheActiveFieldsStart) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/printers.h"
 #include "scrhnd/formrig.h"
 #include "support/memorybackend.h"
 

@@ -13,7 +13,7 @@ namespace {
 std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (const auto* bad = std::get_if<std::string>(&parsed)) return "error: " + *bad;
   const auto& inv = std::get<invocation>(parsed);
-  static constexpr const char* names[] = {"run", "help", "version", "check"};
+  static constexpr const char* names[] = {"run", "help", "version", "check", "print"};
   std::string out = names[static_cast<int>(inv.what)];
   if (inv.file) out += " " + *inv.file;
   return out;
@@ -44,6 +44,13 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
       {{"--check", "a", "b"}, "error: extra operand 'b'"},
       {{"a", "--check", "b"}, "error: extra operand 'b'"},
       {{"a", "b"}, "error: extra operand 'b'"},
+      {{"--print"}, "print"},
+      {{"--print", "calc.fmt"}, "print calc.fmt"},
+      {{"calc.fmt", "--print"}, "print calc.fmt"},
+      {{"--print", "--print"}, "print"},
+      {{"--print=x"}, "error: option '--print' takes no argument"},
+      {{"--print", "--check", "x"}, "error: options '--print' and '--check' cannot be combined"},
+      {{"--print", "--help"}, "help"},
       {{"--bogus"}, "error: unrecognized option '--bogus'"},
       {{"--bogus=1"}, "error: unrecognized option '--bogus'"},
       {{"-x", "--help"}, "error: unrecognized option '-x'"},

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/printers.h"
 #include "scrhnd/painting.h"
 #include "shell/runform.h"
 #include "support/memorybackend.h"

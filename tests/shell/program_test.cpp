@@ -4,8 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "console/printers.h"
 #include "errors/runerror.h"
+#include "keyboard/keyprinter.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
 #include "shell/runform.h"
@@ -95,6 +100,63 @@ TEST_F(ProgramTest, TheResultIsTheActiveFieldAsShownAfterF10Only) {
   out = runprogram(again, escon);
   EXPECT_EQ(out.status, exitstatus::ended);
   EXPECT_FALSE(out.result) << "Esc chooses nothing";
+}
+
+// Keeps the frame's top line of every screen the program rested on.
+class framewatch : public memorybackend {
+ public:
+  void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
+                bool idle) override {
+    if (lines.empty() || lines.back() != shown.rowtext(0)) lines.push_back(shown.rowtext(0));
+    memorybackend::waitkeys(keys, shown, cursor, idle);
+  }
+  std::vector<std::string> lines;
+};
+
+TEST(RunForm, APasteIsTypedIntoTheActiveFieldOnly) {
+  formdb db;
+  db.add({rec::windowsize{5, 30}});
+  db.add({field("FirstNo", fieldtype::real, 1, 2, 6)});
+  db.add({field("SecondNo", fieldtype::real, 1, 12, 6)});
+  db.add({rec::value{"Memory", "9"}});
+  memorybackend mb;
+  console con{mb};
+  engine e{db, con};
+  ASSERT_TRUE(openformwindow(e, "off"));
+  mb.type("1");
+  mb.type(bytes({0, pastecode}) + "2.5e+10" + bytes({0}));  // cut at the field's end
+  mb.type("7");  // a key after the paste: on the last cell, then on to SecondNo
+  mb.type(bytes({0, 68}));
+  ASSERT_EQ(runform(e, "off"), keyevent::fkey(10));
+  EXPECT_EQ(db.textof("FirstNo"), "12.5e7");
+  EXPECT_EQ(db.activefield(), "SecondNo");
+  EXPECT_EQ(db.textof("Memory"), "9");
+  EXPECT_EQ(mb.bells(), 0);
+}
+
+TEST(RunForm, CtrlInsCopiesAndNotesItUntilTheNextKey) {
+  formdb db;
+  db.add({rec::windowsize{5, 30}});
+  db.add({field("FirstNo", fieldtype::real, 1, 2, 10)});
+  db.add({field("Sum", fieldtype::real, 2, 2, 10)});
+  db.add({rec::value{"FirstNo", "4"}});
+  db.add({rec::value{"SecondNo", "3"}});
+  framewatch mb;
+  console con{mb};
+  engine e{db, con};
+  ASSERT_TRUE(openformwindow(e, "off"));
+  const std::string frame = con.display().rowtext(0);
+  const std::string ctrlins = bytes({0, 146});
+  mb.type(ctrlins);
+  mb.type("\t");
+  mb.type(ctrlins);
+  mb.type("\x1b");
+  ASSERT_EQ(runform(e, "off"), keyevent::of(keykind::esc));
+  EXPECT_EQ(mb.copied(), (std::vector<std::string>{"4", "7"}));
+  EXPECT_EQ(mb.bells(), 0);
+  const std::string noted = frame.substr(0, 33 - 8 - 2) + " copied " + frame.substr(31);
+  EXPECT_EQ(mb.lines, (std::vector<std::string>{frame, noted, frame, noted}));
+  EXPECT_EQ(db.activefield(), "Sum");
 }
 
 TEST_F(ProgramTest, EscEndsEvenWithAnInvalidField) {
@@ -197,6 +259,31 @@ TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
   EXPECT_EQ(out.status, 129);
   ASSERT_EQ(out.messages.size(), 1u);
   EXPECT_NE(out.messages[0].find("1014"), std::string::npos) << out.messages[0];
+}
+
+// A backend that has no memory left once the program rests.
+class outofmemorybackend : public memorybackend {
+ public:
+  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
+    throw std::bad_alloc{};
+  }
+};
+
+TEST(RunProgram, OutOfMemoryDuringTheErrorStopEndsAsTheStopDoes) {
+  formdb db;
+  db.add({rec::windowsize{5, 30}});
+  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
+  db.add({field("Quo", fieldtype::real, 2, 2, 23)});
+  db.add({field("SecondNo", fieldtype::real, 3, 2, 23)});
+  db.add({rec::value{"FirstNo", "1e300"}});
+  db.add({rec::value{"SecondNo", "1e-300"}});
+  outofmemorybackend mb;
+  console con(mb);
+  const auto out = runprogram(db, con);
+  EXPECT_EQ(out.status, exitstatus::runerror);
+  ASSERT_EQ(out.messages.size(), 1u);
+  EXPECT_EQ(out.messages[0], errorline(errors::division));
+  EXPECT_EQ(errorline(errors::outofmemory), outofmemoryline);
 }
 
 TEST(RunProgram, CtrlCWritesProgramInterrupted) {

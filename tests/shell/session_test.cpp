@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "calc/calcvalue.h"
+#include "console/printers.h"
 #include "formdb/formfile.h"
+#include "keyboard/keyprinter.h"
 #include "scrhnd/formrig.h"
 #include "scrhnd/painting.h"
 #include "shell/runform.h"

@@ -60,8 +60,4 @@ std::string base64(std::string_view bytes) {
   return out;
 }
 
-std::string clipboardsequence(std::string_view text) {
-  return "\x1b]52;c;" + base64(text) + "\a";
-}
-
 }  // namespace quintaro

@@ -9,11 +9,8 @@ namespace quintaro {
 // output): UTF-8 in a UTF-8 locale, else the printable ASCII stand-ins.
 std::string exporttext(std::string_view cp437, bool utf8);
 
-// Base64 with padding, as the terminal's clipboard sequence carries it.
+// Base64 with padding, as the terminal's clipboard sequence (OSC 52)
+// carries the text.
 std::string base64(std::string_view bytes);
-
-// The sequence (OSC 52) that puts `text` on the terminal's clipboard
-// selection, ended by BEL, which every terminal that takes it understands.
-std::string clipboardsequence(std::string_view text);
 
 }  // namespace quintaro

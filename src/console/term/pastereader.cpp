@@ -8,6 +8,7 @@ namespace quintaro {
 
 namespace {
 
+constexpr std::string_view startmarker = "\x1b[200~";
 constexpr std::string_view endmarker = "\x1b[201~";
 
 }  // namespace
@@ -56,6 +57,38 @@ void pastereader::content(std::uint8_t b) {
 
 void pastereader::keep(std::uint8_t code) {
   if (text_.size() < cap) text_ += static_cast<char>(code);
+}
+
+std::optional<std::string> pastesplitter::feed(std::uint8_t b, std::string& pass) {
+  if (body_) {
+    if (!body_->feed(b)) return std::nullopt;
+    return endpaste();
+  }
+  if (b == static_cast<std::uint8_t>(startmarker[matched_])) {
+    if (++matched_ == startmarker.size()) {
+      matched_ = 0;
+      body_.emplace(useutf8_);
+    }
+    return std::nullopt;
+  }
+  if (matched_ > 0) {
+    flushheld(pass);
+    return feed(b, pass);  // the byte may begin the marker afresh
+  }
+  pass += static_cast<char>(b);
+  return std::nullopt;
+}
+
+void pastesplitter::flushheld(std::string& pass) {
+  pass += startmarker.substr(0, matched_);
+  matched_ = 0;
+}
+
+std::optional<std::string> pastesplitter::endpaste() {
+  if (!body_) return std::nullopt;
+  std::string text = body_->text();
+  body_.reset();
+  return text;
 }
 
 }  // namespace quintaro

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/term/utf8decoder.h"
@@ -34,6 +35,31 @@ class pastereader {
   std::string text_;
   std::size_t matched_ = 0;  // bytes of the end marker seen so far
   utf8decoder utf8_;
+};
+
+// Takes bracketed pastes out of the bytes a terminal sends: what lies
+// between the start marker (ESC [ 2 0 0 ~) and the end marker is a paste,
+// read by a pastereader; every other byte goes on to the key parser, in its
+// order.
+class pastesplitter {
+ public:
+  explicit pastesplitter(bool utf8) noexcept : useutf8_(utf8) {}
+
+  // One byte. What goes on to the key parser is appended to `pass`; a paste
+  // that the byte ended is given back, and came after all of `pass`.
+  std::optional<std::string> feed(std::uint8_t b, std::string& pass);
+  // Whether bytes that may begin a start marker are held back.
+  bool holding() const noexcept { return matched_ > 0; }
+  // No more bytes came in time: the held bytes go on to `pass`.
+  void flushheld(std::string& pass);
+  bool inpaste() const noexcept { return body_.has_value(); }
+  // Ends the paste under way without its end marker: what came of it.
+  std::optional<std::string> endpaste();
+
+ private:
+  bool useutf8_;
+  std::size_t matched_ = 0;  // bytes of the start marker seen so far
+  std::optional<pastereader> body_;
 };
 
 }  // namespace quintaro

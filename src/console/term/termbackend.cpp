@@ -14,7 +14,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
+#include "console/term/clipboard.h"
 #include "console/term/terminalstate.h"
 #include "console/term/termprobe.h"
 #include "errors/quoted.h"
@@ -96,6 +98,9 @@ bool termbackend::setup(std::string& failure) {
   const char* sty = std::getenv("STY");
   const bool gnuscreen = sty != nullptr && *sty != '\0' && std::getenv("TMUX") == nullptr;
   modes_ = termmodes::choose(caps, name, gnuscreen);
+  // GNU screen keeps the sequence for its own terminal.
+  if (!gnuscreen) clipboardcap_ = caps.clipboard;
+  utf8_ = utf8;
   output_.setup(caps);
   input_.setup(utf8);
   active_ = true;
@@ -123,7 +128,7 @@ void termbackend::setprogmode() {
 }
 
 void termbackend::armemergency() {
-  terminalstate::arm(STDIN_FILENO, saved_, output_.parking() + modes_.leave());
+  terminalstate::arm(STDOUT_FILENO, STDIN_FILENO, saved_, output_.parking() + modes_.leave());
 }
 
 void termbackend::leave() noexcept {
@@ -132,7 +137,8 @@ void termbackend::leave() noexcept {
     output_.drop();
     return;
   }
-  const std::string bytes = output_.parking() + modes_.leave();
+  // A copy made just before the end still reaches the clipboard.
+  const std::string bytes = std::exchange(clipboard_, {}) + output_.parking() + modes_.leave();
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -295,12 +301,19 @@ void termbackend::show(const screen& shown, screenpos cursor) {
 }
 
 void termbackend::present(const screen& shown, screenpos cursor) {
+  if (!clipboard_.empty()) output_.prefix(std::exchange(clipboard_, {}));
   output_.present(shown, cursor, shown.shape());
   input_.screenat(output_.origin());
 }
 
 void termbackend::discardinput() {
   input_.discard();
+}
+
+bool termbackend::copytoclipboard(std::string_view text) {
+  if (clipboardcap_.empty()) return false;
+  clipboard_ += format(clipboardcap_, "c", base64(exporttext(text, utf8_)));
+  return true;
 }
 
 void termbackend::bell() {

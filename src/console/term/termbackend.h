@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/backend.h"
 #include "console/term/terminput.h"
@@ -41,6 +42,7 @@ class termbackend final : public backend {
                 bool idle) override;
   void show(const screen& shown, screenpos cursor) override;
   void discardinput() override;
+  bool copytoclipboard(std::string_view text) override;
   void bell() override;
   clockreading now() override;
 
@@ -73,6 +75,9 @@ class termbackend final : public backend {
   termios prog_{};   // the program's own modes
 
   termmodes modes_;
+  std::string clipboardcap_;  // empty: the terminal takes no clipboard sequence
+  std::string clipboard_;     // the sequence of a copy, for the next update
+  bool utf8_ = false;
   terminput input_;
   termoutput output_;
 

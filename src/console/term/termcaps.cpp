@@ -48,6 +48,25 @@ std::string format(const std::string& cap, int p1, int p2) {
   return s == nullptr ? std::string() : withoutpadding(s);
 }
 
+std::string format(const std::string& cap, const std::string& p1, const std::string& p2) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), p1.c_str(), p2.c_str());
+  return s == nullptr ? std::string() : withoutpadding(s);
+}
+
+namespace {
+
+// Families whose terminals take bracketed paste and the clipboard sequence
+// even where an older entry does not say so. rxvt takes only the paste;
+// GNU screen and the Linux console neither.
+bool pasteandclipboard(std::string_view termname) {
+  for (std::string_view family : {"xterm", "tmux", "alacritty", "foot", "wezterm", "contour"})
+    if (termname.starts_with(family)) return true;
+  return termname == "st" || termname.starts_with("st-");
+}
+
+}  // namespace
+
 termcaps termcaps::load(std::string_view termname) {
   termcaps t;
   for (auto [field, name] : {
@@ -88,6 +107,9 @@ termcaps termcaps::load(std::string_view termname) {
            {&t.rmam, "rmam"},
            {&t.kmous, "kmous"},
            {&t.xm, "XM"},
+           {&t.pasteon, "BE"},
+           {&t.pasteoff, "BD"},
+           {&t.clipboard, "Ms"},
        })
     *field = capability(name);
   t.am = flag("am");
@@ -98,6 +120,12 @@ termcaps termcaps::load(std::string_view termname) {
   t.lines = number("lines", 24);
   t.cols = number("cols", 80);
   if (t.bel.empty()) t.bel = "\a";
+  const bool both = pasteandclipboard(termname);
+  if (t.pasteon.empty() && (both || termname.starts_with("rxvt"))) {
+    t.pasteon = "\x1b[?2004h";
+    t.pasteoff = "\x1b[?2004l";
+  }
+  if (t.clipboard.empty() && both) t.clipboard = "\x1b]52;%p1%s;%p2%s\a";
 
   const std::string ss = capability("Ss");
   if (!ss.empty()) {

@@ -25,6 +25,10 @@ struct termcaps {
   // Linux console's own; the blinking block, the blinking underline, and
   // the terminal's default.
   std::string blockcursor, linecursor, defaultcursor;
+  // Bracketed paste on and off (BE, BD), and the clipboard sequence (Ms:
+  // the selection, then the text in base64): from the entry, else for the
+  // terminal families known to take them.
+  std::string pasteon, pasteoff, clipboard;
   bool am = false;    // writing the last column wraps
   bool xenl = false;  // ... but only at the next character
   bool msgr = false;  // moving in standout or colours is safe
@@ -40,5 +44,6 @@ struct termcaps {
 // A string with parameters, filled in (tiparm). Empty when `cap` is.
 std::string format(const std::string& cap, int p1);
 std::string format(const std::string& cap, int p1, int p2);
+std::string format(const std::string& cap, const std::string& p1, const std::string& p2);
 
 }  // namespace quintaro

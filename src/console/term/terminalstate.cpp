@@ -24,6 +24,10 @@ constexpr int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SI
 
 constexpr std::size_t resetroom = 512;
 
+// Room for a crash handler and whoever had the signal before (a sanitizer
+// writes its report from there).
+constexpr std::size_t crashstacksize = 128 * 1024;
+
 struct processstate {
   std::atomic<bool> installed{false};
   std::atomic<unsigned> pending{0};
@@ -31,7 +35,8 @@ struct processstate {
   int pipeout = -1;
 
   std::atomic<bool> armed{false};
-  int fd = -1;
+  int outfd = -1;
+  int infd = -1;
   termios saved{};
   char reset[resetroom]{};
   std::size_t resetlength = 0;
@@ -40,18 +45,19 @@ struct processstate {
 
   struct sigaction previous[NSIG] {};
   struct sigaction previouspipe {};
+  stack_t previousstack{};
+  bool ownstack = false;
 };
 static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "signal handlers need lock-free atomics");
 
-processstate& state() noexcept {
-  static processstate s;
-  return s;
-}
+// Set up before any code runs, so that a handler never meets it half made.
+constinit processstate process;
+alignas(16) constinit char crashstack[crashstacksize]{};
 
 void note(int sig) noexcept {
   const int savederrno = errno;
-  processstate& s = state();
+  processstate& s = process;
   for (const handled& h : noted)
     if (h.sig == sig) s.pending.fetch_or(h.bit);
   if (s.pipeout >= 0) {
@@ -66,7 +72,7 @@ void crash(int sig, siginfo_t* info, void* /*context*/) noexcept {
   emergencyrestore();
   // Whoever had the signal before (the default action, or a sanitizer's
   // report) gets it now.
-  sigaction(sig, &state().previous[sig], nullptr);
+  sigaction(sig, &process.previous[sig], nullptr);
   const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE;
   // A fault happens again when the handler returns; a sent signal is sent again.
   if (!(fault && info != nullptr && info->si_code > 0)) raise(sig);
@@ -74,7 +80,7 @@ void crash(int sig, siginfo_t* info, void* /*context*/) noexcept {
 
 void atexitrestore() {
   emergencyrestore();
-  if (state().settingup) {
+  if (process.settingup) {
     static constexpr char line[] = "quintaro: the terminal library could not set up the terminal\n";
     [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line, sizeof line - 1);
     _exit(2);
@@ -84,7 +90,7 @@ void atexitrestore() {
 }  // namespace
 
 bool install(std::string& failure) {
-  processstate& s = state();
+  processstate& s = process;
   if (s.installed) return true;
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -107,9 +113,14 @@ bool install(std::string& failure) {
     sigaction(h.sig, &sa, nullptr);
   }
 
+  stack_t own{};
+  own.ss_sp = crashstack;
+  own.ss_size = sizeof crashstack;
+  s.ownstack = sigaltstack(&own, &s.previousstack) == 0;
+
   struct sigaction fatal {};
   sigemptyset(&fatal.sa_mask);
-  fatal.sa_flags = SA_SIGINFO | SA_RESTART;
+  fatal.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
   fatal.sa_sigaction = crash;
   for (int sig : crashes) sigaction(sig, &fatal, &s.previous[sig]);
 
@@ -124,11 +135,13 @@ bool install(std::string& failure) {
 }
 
 void uninstall() noexcept {
-  processstate& s = state();
+  processstate& s = process;
   if (!s.installed) return;
   for (const handled& h : noted) sigaction(h.sig, &s.previous[h.sig], nullptr);
   for (int sig : crashes) sigaction(sig, &s.previous[sig], nullptr);
   sigaction(SIGPIPE, &s.previouspipe, nullptr);
+  if (s.ownstack) sigaltstack(&s.previousstack, nullptr);
+  s.ownstack = false;
   s.installed = false;
   const int in = s.pipein;
   const int out = s.pipeout;
@@ -139,19 +152,19 @@ void uninstall() noexcept {
 }
 
 bool installed() noexcept {
-  return state().installed;
+  return process.installed;
 }
 
 int wakefd() noexcept {
-  return state().pipein;
+  return process.pipein;
 }
 
 bool anypending() noexcept {
-  return state().pending.load() != 0;
+  return process.pending.load() != 0;
 }
 
 unsigned takesignals() noexcept {
-  processstate& s = state();
+  processstate& s = process;
   if (s.pipein >= 0) {
     char drain[64];
     while (read(s.pipein, drain, sizeof drain) > 0) {
@@ -160,10 +173,11 @@ unsigned takesignals() noexcept {
   return s.pending.exchange(0);
 }
 
-void arm(int fd, const termios& saved, std::string_view resetbytes) noexcept {
-  processstate& s = state();
+void arm(int outfd, int infd, const termios& saved, std::string_view resetbytes) noexcept {
+  processstate& s = process;
   s.armed = false;
-  s.fd = fd;
+  s.outfd = outfd;
+  s.infd = infd;
   s.saved = saved;
   s.resetlength = resetbytes.size() < resetroom ? resetbytes.size() : resetroom;
   std::memcpy(s.reset, resetbytes.data(), s.resetlength);
@@ -171,29 +185,29 @@ void arm(int fd, const termios& saved, std::string_view resetbytes) noexcept {
 }
 
 void disarm() noexcept {
-  state().armed = false;
+  process.armed = false;
 }
 
 void settingup(bool on) noexcept {
-  processstate& s = state();
+  processstate& s = process;
   s.settingup = on;
   if (on && !s.atexitdone) s.atexitdone = std::atexit(atexitrestore) == 0;
 }
 
 void emergencyrestore() noexcept {
-  processstate& s = state();
+  processstate& s = process;
   // Only once: a second crash inside this must not write again.
   if (!s.armed.exchange(false)) return;
   const char* p = s.reset;
   std::size_t left = s.resetlength;
   while (left > 0) {
-    const ssize_t n = write(s.fd, p, left);
+    const ssize_t n = write(s.outfd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  tcsetattr(s.fd, TCSANOW, &s.saved);
+  tcsetattr(s.infd, TCSANOW, &s.saved);
 }
 
 int signalof(unsigned bit) noexcept {

@@ -25,6 +25,8 @@ enum signalbit : unsigned {
 // Installs the handlers, ignores SIGPIPE and makes the wake-up pipe. To be
 // done before the terminal library sets up, which then installs none of
 // its own. A signal the process was started with ignored stays ignored.
+// Crash handlers run on a stack of their own, so that a stack overflow
+// still restores the terminal.
 // False, with a message, when the pipe cannot be made.
 bool install(std::string& failure);
 // The dispositions from before install, and the pipe closed. Idempotent.
@@ -40,9 +42,10 @@ bool anypending() noexcept;
 unsigned takesignals() noexcept;
 
 // From now on a crash, or an exit that skips the program's own restore,
-// writes `resetbytes` to `fd` and puts back `saved` there. Bytes past the
-// room kept for them are dropped.
-void arm(int fd, const termios& saved, std::string_view resetbytes) noexcept;
+// writes `resetbytes` to `outfd`, where the screen is drawn, and puts back
+// `saved` as the modes of `infd`, where keys are read (standard input may
+// be open for reading only). Bytes past the room kept for them are dropped.
+void arm(int outfd, int infd, const termios& saved, std::string_view resetbytes) noexcept;
 // The terminal is back in the shell's hands: nothing to restore.
 void disarm() noexcept;
 

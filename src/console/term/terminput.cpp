@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -16,6 +17,7 @@ namespace quintaro {
 
 void terminput::setup(bool utf8) {
   parser_.setutf8(utf8);
+  paste_ = pastesplitter(utf8);
   for (const terminfokey& k : terminfokeys()) {
     const char* s = tigetstr(k.capname);
     if (validcap(s)) parser_.addsequence(s, k.key);
@@ -57,13 +59,39 @@ void terminput::feed(const char* bytes, std::size_t count, std::deque<std::uint8
     ~feeding() { to = nullptr; }
   } during{feeding_ = &keys};
   const std::size_t before = keys.size();
-  parser_.feed(std::string_view(bytes, count), keys);
+  std::string pass;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (const auto paste = paste_.feed(static_cast<std::uint8_t>(bytes[i]), pass)) {
+      parser_.feed(pass, keys);
+      pass.clear();
+      putpaste(*paste, keys);
+    }
+  }
+  parser_.feed(pass, keys);
   if (!origin_) refuse(keys, before);
-  // The Esc delay runs from the last byte that came.
-  if (parser_.pending())
-    escdeadline_ = clock::now() + escdelay;
+  // The Esc delay and the paste's time limit run from the last byte that came.
+  const clock::time_point now = clock::now();
+  if (parser_.pending() || paste_.holding())
+    escdeadline_ = now + escdelay;
   else
     escdeadline_.reset();
+  if (paste_.inpaste())
+    pastedeadline_ = now + pastelimit;
+  else
+    pastedeadline_.reset();
+}
+
+std::optional<terminput::clock::time_point> terminput::deadline() const noexcept {
+  if (escdeadline_ && pastedeadline_) return std::min(*escdeadline_, *pastedeadline_);
+  return escdeadline_ ? escdeadline_ : pastedeadline_;
+}
+
+void terminput::putpaste(const std::string& text, std::deque<std::uint8_t>& keys) {
+  if (text.empty()) return;
+  keys.push_back(0);
+  keys.push_back(pastecode);
+  keys.insert(keys.end(), text.begin(), text.end());
+  keys.push_back(0);
 }
 
 void terminput::refuse(std::deque<std::uint8_t>& keys, std::size_t from) {
@@ -75,7 +103,12 @@ void terminput::refuse(std::deque<std::uint8_t>& keys, std::size_t from) {
       keys[kept++] = 27;
       continue;
     }
-    if (keys[i] == 0) ++i;  // an extended key's code follows
+    if (keys[i] == 0 && i + 1 < keys.size() && keys[i + 1] == pastecode) {
+      // a paste, to its closing 0
+      for (i += 2; i < keys.size() && keys[i] != 0;) ++i;
+    } else if (keys[i] == 0) {
+      ++i;  // an extended key's code follows
+    }
     refused_ = true;
   }
   keys.resize(kept);
@@ -83,9 +116,18 @@ void terminput::refuse(std::deque<std::uint8_t>& keys, std::size_t from) {
 
 void terminput::expire(std::deque<std::uint8_t>& keys, clock::time_point now) {
   if (escdeadline_ && now >= *escdeadline_) flushesc(keys);
+  if (pastedeadline_ && now >= *pastedeadline_) {
+    const std::size_t before = keys.size();
+    if (const auto paste = paste_.endpaste()) putpaste(*paste, keys);
+    if (!origin_) refuse(keys, before);
+    pastedeadline_.reset();
+  }
 }
 
 void terminput::flushesc(std::deque<std::uint8_t>& keys) {
+  std::string held;
+  paste_.flushheld(held);
+  parser_.feed(held, keys);
   parser_.flush(keys);
   escdeadline_.reset();
 }
@@ -111,6 +153,11 @@ void terminput::discard() {
   for (int reads = 0; reads < 64 && readable(); ++reads)
     if (!read(gone)) break;
   refused_ = refused;
+  // Bytes held as the start of a paste marker are the start of a key string
+  // to the parser too.
+  std::string held;
+  paste_.flushheld(held);
+  parser_.feed(held, gone);
   parser_.discard();
   if (!parser_.pending()) escdeadline_.reset();
 }

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "console/screen.h"
 #include "console/term/keyparser.h"
+#include "console/term/pastereader.h"
 
 namespace quintaro {
 
@@ -24,6 +26,10 @@ class terminput {
   static constexpr std::chrono::milliseconds escdelay{25};
   // How often a repaint may ask the kernel whether a key has come.
   static constexpr std::chrono::microseconds pollinterval{100};
+  // A bracketed paste whose end marker has not come after this much
+  // silence ends without it: a broken terminal must not leave the keys that
+  // follow inside a paste.
+  static constexpr std::chrono::milliseconds pastelimit{500};
 
   terminput() = default;
   terminput(const terminput&) = delete;
@@ -40,8 +46,9 @@ class terminput {
   bool read(std::deque<std::uint8_t>& keys);
   // A lone Esc held past its deadline goes out as the Esc key.
   void expire(std::deque<std::uint8_t>& keys, clock::time_point now);
-  // When a held lone Esc becomes the Esc key; none while nothing is held.
-  std::optional<clock::time_point> deadline() const noexcept { return escdeadline_; }
+  // When a held lone Esc becomes the Esc key, or a paste without its end
+  // marker ends; none while nothing is held.
+  std::optional<clock::time_point> deadline() const noexcept;
   // Drops what has arrived and anything held, and the rest of a key string
   // begun.
   void discard();
@@ -59,8 +66,11 @@ class terminput {
   // Drops the keys from `from` on but Esc.
   void refuse(std::deque<std::uint8_t>& keys, std::size_t from);
   void click(const mousereport& m);
+  static void putpaste(const std::string& text, std::deque<std::uint8_t>& keys);
 
   keyparser parser_;
+  pastesplitter paste_{true};
+  std::optional<clock::time_point> pastedeadline_;
   std::deque<std::uint8_t>* feeding_ = nullptr;  // where a click goes while feeding
   std::optional<screenpos> origin_{screenpos{}};
   bool refused_ = false;

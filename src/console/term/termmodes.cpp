@@ -20,6 +20,8 @@ termmodes termmodes::choose(const termcaps& caps, std::string_view termname, boo
     else
       m.add(std::string(modename::mouse), "\x1b[?1000h", "\x1b[?1000l");
   }
+  // A paste arrives marked, so that its line feeds and tabs are not keys.
+  if (!caps.pasteon.empty()) m.add(std::string(modename::paste), caps.pasteon, caps.pasteoff);
   // The output sets the cursor's visibility and shape as it goes; at the
   // end both are the terminal's own again.
   m.add(std::string(modename::cursor), "", caps.defaultcursor + caps.cnorm);

@@ -44,6 +44,7 @@ inline constexpr std::string_view alternatescreen = "alternate screen";
 inline constexpr std::string_view linedrawing = "line drawing";
 inline constexpr std::string_view keypad = "keypad";
 inline constexpr std::string_view mouse = "mouse";
+inline constexpr std::string_view paste = "bracketed paste";
 inline constexpr std::string_view cursor = "cursor";
 inline constexpr std::string_view colours = "colours";
 }  // namespace modename

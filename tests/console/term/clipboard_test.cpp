@@ -25,10 +25,6 @@ TEST(Clipboard, Base64OfEachPaddingLength) {
   for (const auto& r : rows) EXPECT_EQ(base64(r.in), r.out) << "input " << r.in;
 }
 
-TEST(Clipboard, SequenceIsOsc52OnTheClipboardEndedByBel) {
-  EXPECT_EQ(clipboardsequence("24"), "\x1b]52;c;MjQ=\a");
-}
-
 TEST(Clipboard, ExportedTextIsUtf8OrAsciiStandIns) {
   // pi, the degree sign, a frame corner and a PC glyph below 32
   const std::string cp437 = "\xe3 1\xf8\xda\x01";

@@ -586,6 +586,7 @@ TEST(KeyParser, RandomStreamsAreSafe) {
   const std::string alphabet =
       "\x1b\x1b\x1b[[[OOO;;;0123456789~^$@ABCDHFPQRSZMm<ad\r\x7f\x08\x01\x10";
   std::mt19937 rng(12345);
+  int reports = 0;
   for (int round = 0; round < 2000; ++round) {
     std::string stream;
     const int len = std::uniform_int_distribution<int>(1, 60)(rng);
@@ -599,7 +600,8 @@ TEST(KeyParser, RandomStreamsAreSafe) {
     keyparser whole, pieces;
     whole.setutf8(utf8);
     pieces.setutf8(utf8);
-    int hookcalls = 0;
+    int wholecalls = 0, hookcalls = 0;
+    whole.setmousehook([&](const mousereport&) { ++wholecalls; });
     pieces.setmousehook([&](const mousereport&) { ++hookcalls; });
     std::deque<std::uint8_t> a, b;
     whole.feed(stream, a);
@@ -609,6 +611,8 @@ TEST(KeyParser, RandomStreamsAreSafe) {
       at += n;
     }
     ASSERT_EQ(a, b) << show(stream);
+    EXPECT_EQ(hookcalls, wholecalls) << "mouse reports: " << show(stream);
+    reports += wholecalls;
     whole.flush(a);
     EXPECT_FALSE(whole.pending());
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -620,6 +624,7 @@ TEST(KeyParser, RandomStreamsAreSafe) {
       }
     }
   }
+  EXPECT_GT(reports, 0) << "no stream held a mouse report, so none was compared";
 }
 
 }  // namespace

@@ -87,5 +87,62 @@ TEST(PasteReader, UnfinishedCharacterBeforeTheMarkerIsDropped) {
   EXPECT_EQ(readpaste("5\xe2\x82\x1b[201~").text, "5");
 }
 
+// What the splitter makes of a stream: the bytes for the key parser with
+// each paste in its place as <text>, held bytes flushed at the end.
+std::string split(std::string_view stream, std::size_t piece = 1) {
+  pastesplitter s(true);
+  std::string out, pass;
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    if (const auto paste = s.feed(static_cast<std::uint8_t>(stream[i]), pass)) {
+      out += pass + "<" + *paste + ">";
+      pass.clear();
+    }
+    if ((i + 1) % piece == 0 || i + 1 == stream.size()) {
+      out += pass;
+      pass.clear();
+    }
+  }
+  s.flushheld(out);
+  if (const auto paste = s.endpaste()) out += "<" + *paste + "...>";
+  return out;
+}
+
+TEST(PasteSplitter, PastesComeOutInTheirPlace) {
+  struct row {
+    std::string_view stream, split;
+  };
+  const row rows[] = {
+      {"12", "12"},
+      {"a\x1b[200~3.14\n\x1b[201~b", "a<3.14>b"},
+      {"\x1b[200~1\x1b[201~\x1b[200~2\x1b[201~", "<1><2>"},
+      {"\x1b[200~\x1b[200~x\x1b[201~", "<[200~x>"},  // a start marker inside is text
+      // near misses go on to the key parser whole
+      {"\x1b[20~\x1b[2;5~\x1b\x1b[A\x1b[2001~", "\x1b[20~\x1b[2;5~\x1b\x1b[A\x1b[2001~"},
+      {"\x1b[20", "\x1b[20"},
+      {"\x1b[200~12", "<12...>"},  // never ended
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(split(r.stream), r.split) << testing::PrintToString(std::string(r.stream));
+    EXPECT_EQ(split(r.stream, 3), r.split) << testing::PrintToString(std::string(r.stream));
+  }
+}
+
+TEST(PasteSplitter, HoldsOnlyWhatMayBeginTheMarker) {
+  pastesplitter s(true);
+  std::string pass;
+  EXPECT_FALSE(s.feed(0x1b, pass));
+  EXPECT_TRUE(s.holding());
+  EXPECT_EQ(pass, "");
+  s.flushheld(pass);
+  EXPECT_EQ(pass, "\x1b") << "a lone Esc goes on when its time is up";
+  EXPECT_FALSE(s.holding());
+  for (char c : std::string_view("\x1b[200~")) s.feed(static_cast<std::uint8_t>(c), pass);
+  EXPECT_TRUE(s.inpaste());
+  EXPECT_FALSE(s.holding());
+  EXPECT_EQ(s.endpaste(), "");
+  EXPECT_FALSE(s.inpaste());
+  EXPECT_FALSE(s.endpaste());
+}
+
 }  // namespace
 }  // namespace quintaro

@@ -127,6 +127,39 @@ TEST_F(TermInputTest, DiscardDropsAKeyStringItCuts) {
   EXPECT_EQ(taken(keys), std::vector<int>{'2'});
 }
 
+TEST_F(TermInputTest, APasteIsOneItemAmongTheKeys) {
+  pipe.send(
+      "1\x1b[200~2\n\t\x1b"
+      "3\xcf\x80\x1b[201~4\x1b[2;5~");
+  ASSERT_TRUE(input.read(keys));
+  EXPECT_EQ(taken(keys), (std::vector<int>{'1', 0, pastecode, '2', '3', 0xE3, 0, '4', 0, 146}));
+  EXPECT_FALSE(input.deadline().has_value());
+}
+
+TEST_F(TermInputTest, APasteSplitAcrossReadsIsStillOne) {
+  for (std::string_view part : {"\x1b[2", "00~5", "\n6\x1b[20", "1~"}) {
+    pipe.send(part);
+    ASSERT_TRUE(input.read(keys));
+  }
+  EXPECT_EQ(taken(keys), (std::vector<int>{0, pastecode, '5', '6', 0}));
+}
+
+TEST_F(TermInputTest, APasteWithoutItsEndEndsAtTheTimeLimit) {
+  pipe.send("\x1b[200~42\r");
+  ASSERT_TRUE(input.read(keys));
+  EXPECT_TRUE(keys.empty());
+  ASSERT_TRUE(input.deadline().has_value());
+  const auto due = *input.deadline();
+  EXPECT_GE(due - terminput::clock::now(), terminput::pastelimit - std::chrono::milliseconds(100));
+  input.expire(keys, due - std::chrono::milliseconds(1));
+  EXPECT_TRUE(keys.empty());
+  input.expire(keys, due);
+  EXPECT_EQ(taken(keys), (std::vector<int>{0, pastecode, '4', '2', 0}));
+  pipe.send("\r");
+  ASSERT_TRUE(input.read(keys));
+  EXPECT_EQ(taken(keys), std::vector<int>{13}) << "the keys after it are keys again";
+}
+
 TEST_F(TermInputTest, TheEndOfTheTerminalIsReported) {
   pipe.hangup();
   EXPECT_FALSE(input.read(keys));

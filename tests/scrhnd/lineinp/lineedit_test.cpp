@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "keyboard/keyprinter.h"
+
 namespace quintaro {
 namespace {
 

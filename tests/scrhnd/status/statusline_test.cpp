@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "console/printers.h"
 #include "scrhnd/formrig.h"
 #include "scrhnd/painting.h"
 

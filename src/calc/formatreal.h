@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 namespace quintaro {
@@ -21,10 +20,6 @@ class realtext {
   std::array<char, capacity + 1> chars_{};
   std::size_t size_ = 0;
 };
-
-// Reads a number text (blanks, zeros, optional '-', digits with one optional
-// point, optional exponent, blanks). No result when the text is not a number.
-std::optional<double> parsereal(std::string_view text) noexcept;
 
 // The display text of a double: 11 significant digits of its exact value,
 // fixed style for small decimal exponents, exponent style otherwise.
