@@ -14,13 +14,14 @@ namespace quintaro::e2e {
 namespace {
 
 // As the README starts them: `quintaro forms/examples/NAME.FMT` from the
-// source folder.
+// source folder, in a terminal of 80x24, which each fits.
 launch examplerun(const std::string& form) {
   launch how;
   how.program = QUINTARO_BINARY;
   how.workdir = QUINTARO_SOURCE_DIR;
   how.args = {"forms/examples/" + form};
   how.env = terminalenv();
+  how.rows = 24;
   return how;
 }
 
