@@ -19,8 +19,8 @@ namespace {
 // ever arrives, and the clock is the real one.
 class unseenbackend final : public backend {
  public:
-  void pollkeys(std::deque<std::uint8_t>& /*keys*/) override {}
-  void waitkeys(std::deque<std::uint8_t>& /*keys*/, const screen& /*shown*/, screenpos /*cursor*/,
+  void pollkeys(inputqueue& /*keys*/) override {}
+  void waitkeys(inputqueue& /*keys*/, const screen& /*shown*/, screenpos /*cursor*/,
                 bool /*idle*/) override {}
   void discardinput() override {}
   void bell() override {}

@@ -105,8 +105,7 @@ TEST_F(ProgramTest, TheResultIsTheActiveFieldAsShownAfterF10Only) {
 // Keeps the frame's top line of every screen the program rested on.
 class framewatch : public memorybackend {
  public:
-  void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
-                bool idle) override {
+  void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override {
     if (lines.empty() || lines.back() != shown.rowtext(0)) lines.push_back(shown.rowtext(0));
     memorybackend::waitkeys(keys, shown, cursor, idle);
   }
@@ -124,7 +123,7 @@ TEST(RunForm, APasteIsTypedIntoTheActiveFieldOnly) {
   engine e{db, con};
   ASSERT_TRUE(openformwindow(e, "off"));
   mb.type("1");
-  mb.type(bytes({0, pastecode}) + "2.5e+10" + bytes({0}));  // cut at the field's end
+  mb.type({inputitem::ofpaste("2.5e+10")});  // cut at the field's end
   mb.type("7");  // a key after the paste: on the last cell, then on to SecondNo
   mb.type(bytes({0, 68}));
   ASSERT_EQ(runform(e, "off"), keyevent::fkey(10));
@@ -232,17 +231,13 @@ TEST(ErrorStop, PromptNeverCoversTheMessage) {
 // A backend whose user presses Ctrl-C as soon as the program rests.
 class breakingbackend : public memorybackend {
  public:
-  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
-    throw breakrequest{};
-  }
+  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw breakrequest{}; }
 };
 
 // A backend whose user's terminal is closed as soon as the program rests.
 class hangupbackend : public memorybackend {
  public:
-  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
-    throw fatalsignal{1};
-  }
+  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw fatalsignal{1}; }
 };
 
 TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
@@ -264,9 +259,7 @@ TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
 // A backend that has no memory left once the program rests.
 class outofmemorybackend : public memorybackend {
  public:
-  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
-    throw std::bad_alloc{};
-  }
+  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw std::bad_alloc{}; }
 };
 
 TEST(RunProgram, OutOfMemoryDuringTheErrorStopEndsAsTheStopDoes) {
