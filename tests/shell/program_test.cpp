@@ -234,13 +234,8 @@ class breakingbackend : public memorybackend {
   void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw breakrequest{}; }
 };
 
-// A backend whose user's terminal is closed as soon as the program rests.
-class hangupbackend : public memorybackend {
- public:
-  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw fatalsignal{1}; }
-};
-
-TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
+// A form whose first paint raises error 1014 (1e300 / 1e-300).
+formdb divisionform() {
   formdb db;
   db.add({rec::windowsize{5, 30}});
   db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
@@ -248,6 +243,17 @@ TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
   db.add({field("SecondNo", fieldtype::real, 3, 2, 23)});
   db.add({rec::value{"FirstNo", "1e300"}});
   db.add({rec::value{"SecondNo", "1e-300"}});
+  return db;
+}
+
+// A backend whose user's terminal is closed as soon as the program rests.
+class hangupbackend : public memorybackend {
+ public:
+  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw fatalsignal{1}; }
+};
+
+TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
+  formdb db = divisionform();
   hangupbackend mb;
   console con(mb);
   const auto out = runprogram(db, con);
@@ -263,13 +269,7 @@ class outofmemorybackend : public memorybackend {
 };
 
 TEST(RunProgram, OutOfMemoryDuringTheErrorStopEndsAsTheStopDoes) {
-  formdb db;
-  db.add({rec::windowsize{5, 30}});
-  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
-  db.add({field("Quo", fieldtype::real, 2, 2, 23)});
-  db.add({field("SecondNo", fieldtype::real, 3, 2, 23)});
-  db.add({rec::value{"FirstNo", "1e300"}});
-  db.add({rec::value{"SecondNo", "1e-300"}});
+  formdb db = divisionform();
   outofmemorybackend mb;
   console con(mb);
   const auto out = runprogram(db, con);
