@@ -200,14 +200,34 @@ def keyparser():
         write("keyparser", name + "-8bit", "\x00" + text)
 
 
+# ---- paste: bracketed pastes among keys -----------------------------------------
+
+PASTES = {
+    "plain": "1\x1b[200~3.14\n\x1b[201~2",
+    "controls": "\x1b[200~1\n2\t3\x1b4\r5\x7f6\x00\x1b[201~",
+    "utf8": "\x1b[200~\xcf\x80\xc2\xb0\xe2\x82\xac\xe2\x86\x90\xc0\xaf\x1b[201~",
+    "near-misses": "\x1b[20~\x1b[2001~\x1b[200~\x1b[20\x1b[201\x1b[200~\x1b[201~",
+    "two": "\x1b[200~a\x1b[201~\x1b[A\x1b[200~b\x1b[201~",
+    "unterminated": "\x1b[200~77\r",
+    "long": "\x1b[200~" + "1234567890" * 120 + "\x1b[201~",
+}
+
+
+def paste():
+    for name, text in PASTES.items():
+        write("paste", name, "\x01" + text)
+        write("paste", name + "-8bit", "\x00" + text)
+
+
 def main():
-    for target in ("formfile", "numtext", "engine", "keyparser"):
+    for target in ("formfile", "numtext", "engine", "keyparser", "paste"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
         os.makedirs(os.path.join(CORPUS, target))
     formfile()
     numtext()
     engine()
     keyparser()
+    paste()
 
 
 if __name__ == "__main__":
