@@ -304,6 +304,12 @@ TEST(LoadForm, ReasonsForNotStarting) {
       {"field(\"A\",str,0,0,3)\n", "no windowsize record"},
       {"windowsize(3,20)\ntxtfield(0,0,2,\"hi\")\n", "no field record"},
       {"windowsize(3,20)\nfield(\"A\",str,0,0,3)\n", nullptr},
+      // A formula refused names its line and the column inside its text.
+      {"windowsize(3,20)\nformula(\"A\",\"B + 1\")\nfield(\"A\",str,0,0,3)\n",
+       "QUINTARO.FMT:2:14: unknown name B"},
+      {"windowsize(3,20)\nformula(\"A\",\"2 * A\")\nfield(\"A\",str,0,0,3)\n",
+       "QUINTARO.FMT:2:18: the formula depends on itself: A -> A"},
+      {"windowsize(3,20)\nformula(\"A\",\"2 * pi\")\nfield(\"A\",str,0,0,3)\n", nullptr},
   };
   for (const auto& r : rows) {
     const auto path = (dir / "QUINTARO.FMT").string();
