@@ -1,26 +1,48 @@
 # Set-up, build, run and test. Missing Debian packages are installed when
 # running as root; otherwise the exact apt-get line is printed.
-PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libvterm-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux
+# Building and running need only these:
+RUN_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev
+# The tests, benchmarks and fuzz targets add these (clang for libFuzzer, tmux for
+# the end-to-end tests inside it; dpkg-dev, file and lintian for the package's test):
+TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang \
+                 libclang-rt-14-dev tmux dpkg-dev file lintian
+DEB_PACKAGES := dpkg-dev file
+BENCH_PACKAGES := libbenchmark-dev libvterm-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # Seconds each fuzz target runs: `make fuzz`, and the short run of `make test`.
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 25
+# Where `make deb` builds.
+DEB_DIR ?= build-deb
 
-.PHONY: deps build run test bench clean deb fuzz
+.PHONY: deps deps-test deps-deb deps-bench deps-fuzz build run test bench clean deb fuzz
+
+# $(call installmissing,PACKAGES)
+define installmissing
+@missing=""; for p in $(1); do \
+  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
+done; \
+if [ -n "$$missing" ]; then \
+  if [ "$$(id -u)" = 0 ]; then \
+    echo "installing:$$missing"; \
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+  else \
+    echo "missing packages; run: sudo apt-get install -y$$missing" >&2; exit 1; \
+  fi; \
+fi
+endef
 
 deps:
-	@missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "installing:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	  else \
-	    echo "missing packages; run: sudo apt-get install -y$$missing" >&2; exit 1; \
-	  fi; \
-	fi
+	$(call installmissing,$(RUN_PACKAGES))
+deps-test:
+	$(call installmissing,$(RUN_PACKAGES) $(TEST_PACKAGES))
+deps-deb:
+	$(call installmissing,$(RUN_PACKAGES) $(DEB_PACKAGES))
+deps-bench:
+	$(call installmissing,$(RUN_PACKAGES) $(BENCH_PACKAGES))
+deps-fuzz:
+	$(call installmissing,$(RUN_PACKAGES) $(FUZZ_PACKAGES))
 
 build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -29,7 +51,7 @@ build: deps
 run: build
 	cd forms && ../build/quintaro
 
-test: deps
+test: deps-test
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUINTARO_SANITIZE=ON
 	cmake --build build-test
 	# The memory-limit tests need a program built without sanitizers.
@@ -40,30 +62,40 @@ test: deps
 	sh tests/fuzz/run.sh build-fuzz $(FUZZ_TEST_SECONDS)
 
 # The libFuzzer targets (clang), all at once for FUZZ_SECONDS each.
-fuzz: deps
+fuzz: deps-fuzz
 	sh tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
-bench: build
+bench: deps-bench
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build build
 	build/bench/numbers_bench
 
 clean:
-	rm -rf build build-test build-deb
+	rm -rf build build-test build-deb build-fuzz
 
 # A Debian package of the installed tree, built for /usr so that the program
-# names the folder its form is really installed in. dpkg-shlibdeps (dpkg-dev)
-# and file give the package its Depends line.
-deb: PACKAGES += dpkg-dev file
-deb: deps
-	cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF
-	cmake --build build-deb
-	cd build-deb && cpack -G DEB
-	@ls build-deb/*.deb
+# names the folder its form is really installed in, with Debian's hardening
+# flags. dpkg-shlibdeps (dpkg-dev) and file give the package its Depends
+# line. The file dates are those of the last commit, and the source and
+# build folders are mapped away from the debugging information (whose hash
+# is the build id), so two builds of the same tree give the same bytes.
+DEB_EPOCH = $(shell git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb: export SOURCE_DATE_EPOCH = $(DEB_EPOCH)
+deb: deps-deb
+	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DBUILD_TESTING=OFF \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(abspath $(DEB_DIR))=build-deb" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(DEB_DIR)
+	cd $(DEB_DIR) && cpack -G DEB
+	@ls $(DEB_DIR)/*.deb
 
 # The terminal figures beside a raw echo, sc and dialog (docs/benchmarks.md).
 # The peers are only for this: apt-get install sc dialog; a missing one is
 # skipped with a note.
 .PHONY: bench-term
-bench-term: deps
+bench-term: deps-bench
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build --target quintaro rawecho termbench
 	build/bench/termbench

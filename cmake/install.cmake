@@ -1,5 +1,5 @@
-# Installing the program, its shipped form and its man page, and packaging
-# the same tree as a Debian package (cpack -G DEB).
+# Installing the program, its shipped form, its man page and its documents,
+# and packaging the same tree as a Debian package (cpack -G DEB).
 include(GNUInstallDirs)
 
 set(QUINTARO_FORMDIR "${CMAKE_INSTALL_FULL_DATADIR}/quintaro")
@@ -17,35 +17,56 @@ file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/generated/installpaths.h" CONTENT [[
 target_include_directories(quintaro PRIVATE "${CMAKE_BINARY_DIR}/generated")
 
 install(TARGETS quintaro RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# A stripped install (`cmake --install --strip`, and the package) also drops
+# the compiler's notes, as Debian's own packaging tools do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quintaro\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 install(FILES "${PROJECT_SOURCE_DIR}/forms/QUINTARO.FMT"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/quintaro")
-install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# Debian's machine-readable form of LICENSE.
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/deb/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
-# Man pages are installed compressed, as Debian wants them; -n keeps the
-# archive free of a time stamp so that rebuilds give the same bytes.
+# Man page, README and changelog are installed compressed, as Debian wants
+# them; -n keeps the archive free of a time stamp so that rebuilds give the
+# same bytes.
 find_program(GZIP_EXECUTABLE gzip)
-set(QUINTARO_MANPAGE "${PROJECT_SOURCE_DIR}/docs/quintaro.1")
-if(GZIP_EXECUTABLE)
-  set(manbuilt "${CMAKE_BINARY_DIR}/man/quintaro.1")
+function(quintaro_install_compressed source name destination)
+  if(NOT GZIP_EXECUTABLE)
+    install(FILES "${source}" DESTINATION "${destination}" RENAME "${name}")
+    return()
+  endif()
+  set(built "${CMAKE_BINARY_DIR}/compressed/${name}")
   add_custom_command(
-    OUTPUT "${manbuilt}.gz"
-    COMMAND "${CMAKE_COMMAND}" -E copy "${QUINTARO_MANPAGE}" "${manbuilt}"
-    COMMAND "${GZIP_EXECUTABLE}" -9 -n -f "${manbuilt}"
-    DEPENDS "${QUINTARO_MANPAGE}"
-    COMMENT "Compressing the man page"
+    OUTPUT "${built}.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${built}"
+    COMMAND "${GZIP_EXECUTABLE}" -9 -n -f "${built}"
+    DEPENDS "${source}"
+    COMMENT "Compressing ${name}"
     VERBATIM)
-  add_custom_target(manpage ALL DEPENDS "${manbuilt}.gz")
-  install(FILES "${manbuilt}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-else()
-  install(FILES "${QUINTARO_MANPAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-endif()
+  add_custom_target(compress-${name} ALL DEPENDS "${built}.gz")
+  install(FILES "${built}.gz" DESTINATION "${destination}")
+endfunction()
+quintaro_install_compressed("${PROJECT_SOURCE_DIR}/docs/quintaro.1" quintaro.1
+                            "${CMAKE_INSTALL_MANDIR}/man1")
+quintaro_install_compressed("${PROJECT_SOURCE_DIR}/README.md" README.md "${CMAKE_INSTALL_DOCDIR}")
+quintaro_install_compressed("${PROJECT_SOURCE_DIR}/cmake/deb/changelog" changelog
+                            "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/cmake/deb/lintian-overrides"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME quintaro)
 
 # The package installs under the prefix the program was built for, so that
 # QUINTARO_FORMDIR names the place the form really is.
 set(CPACK_PACKAGE_NAME "quintaro")
-set(CPACK_PACKAGE_VENDOR "Quintaro")
-set(CPACK_PACKAGE_CONTACT "Quintaro maintainers <maintainers@users.noreply.c-seed-f93691e1.example>")
+set(CPACK_PACKAGE_VENDOR "The Quintaro developers")
+# No mail address: the project has none yet, and an invented one would
+# bounce (cmake/deb/lintian-overrides says so to lintian).
+set(CPACK_PACKAGE_CONTACT "The Quintaro developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen scientific calculator for text terminals")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR "DEB")
@@ -57,9 +78,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # from dpkg-dev, and file).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DESCRIPTION
-    "Type two operands and watch twenty results, the memory and the clock
-follow every keystroke. The form (window size, fields, labels) is read from
-the file QUINTARO.FMT in the current directory; the shipped form is installed
-in ${QUINTARO_FORMDIR}.")
+    "Type two operands and watch sixteen results (the fifteen computed from X
+and Y, and pi), the memory and the clock follow every keystroke. It runs in
+xterm, tmux, screen, the Linux console and over ssh, uses no processor time
+while idle and always gives the terminal back as it found it. The form is
+read from a form file; start the shipped one with
+quintaro ${QUINTARO_FORMDIR}/QUINTARO.FMT.")
 
 include(CPack)

@@ -4,6 +4,7 @@
 
 #include "calc/calcfields.h"
 #include "calc/formatreal.h"
+#include "calc/formulas.h"
 #include "calc/parsereal.h"
 #include "numbers/reals.h"
 
@@ -46,63 +47,77 @@ bool productnonzero(double x, double y) {
 }
 
 // |base| to the power `exponent`, behind the guard. A zero exponent of a
-// non-zero base gives 1 rather than the guard's "0".
-std::string power(double x, double y, double base, double exponent) {
+// non-zero base gives 1 rather than the guard's no result.
+std::optional<double> power(double x, double y, double base, double exponent) {
   if (!productnonzero(x, y)) {
-    if (iszero(exponent) && !iszero(base)) return "1";
-    return zero();
+    if (iszero(exponent) && !iszero(base)) return 1.0;
+    return std::nullopt;
   }
-  return shown(real::exp(real::multiply(real::ln(real::abs(base)), exponent)));
+  return real::exp(real::multiply(real::ln(real::abs(base)), exponent));
 }
 
-std::string twooperands(calcfield field, double x, double y) {
+std::optional<double> twooperands(calcfield field, double x, double y) {
   switch (field) {
     case calcfield::mult:
-      return shown(real::multiply(x, y));
+      return real::multiply(x, y);
     case calcfield::sum:
-      return shown(real::add(x, y));
+      return real::add(x, y);
     case calcfield::dif:
-      return shown(real::subtract(x, y));
+      return real::subtract(x, y);
     case calcfield::quo:
-      return positive(real::abs(y)) ? shown(real::divide(x, y)) : zero();
+      if (!positive(real::abs(y))) return std::nullopt;
+      return real::divide(x, y);
     case calcfield::qur:
-      return positive(real::abs(x)) ? shown(real::divide(y, x)) : zero();
+      if (!positive(real::abs(x))) return std::nullopt;
+      return real::divide(y, x);
     case calcfield::xtoy:
       return power(x, y, x, y);
     case calcfield::ytox:
       return power(x, y, y, x);
     case calcfield::yrtx:
       // A division by the root index, so a negative index gives the reciprocal root.
-      if (!productnonzero(x, y)) return zero();
-      return shown(real::exp(real::divide(real::ln(real::abs(x)), y)));
+      if (!productnonzero(x, y)) return std::nullopt;
+      return real::exp(real::divide(real::ln(real::abs(x)), y));
     default:
-      return zero();
+      return std::nullopt;
   }
 }
 
-std::string oneoperand(calcfield field, double x) {
+std::optional<double> oneoperand(calcfield field, double x) {
   switch (field) {
     case calcfield::etox:
-      return shown(real::exp(x));
+      return real::exp(x);
     case calcfield::lnx:
     case calcfield::logx: {
       const double magnitude = real::abs(x);
-      if (!positive(magnitude)) return zero();
+      if (!positive(magnitude)) return std::nullopt;
       // The logarithm first, so an infinite operand stops with the logarithm's error.
       const double log = field == calcfield::lnx ? real::ln(magnitude) : real::log10(magnitude);
-      return shown(real::multiply(log, real::divide(magnitude, x)));
+      return real::multiply(log, real::divide(magnitude, x));
     }
     case calcfield::sinx:
-      return shown(real::sin(radians(x)));
+      return real::sin(radians(x));
     case calcfield::cosx:
-      return shown(real::cos(radians(x)));
+      return real::cos(radians(x));
     case calcfield::tanx:
-      return shown(real::tan(radians(x)));
+      return real::tan(radians(x));
     case calcfield::actx:
-      return shown(real::arctan(radians(x)));
+      return real::arctan(radians(x));
     default:
-      return zero();
+      return std::nullopt;
   }
+}
+
+// The number of a result field or of the constant; none when an operand is
+// missing or a guard fails.
+std::optional<double> resultnumber(const formdb& db, calcfield field) {
+  if (field == calcfield::pi) return std::numbers::pi;
+  const auto x = operand(db, "FirstNo");
+  if (!x) return std::nullopt;
+  if (field >= calcfield::etox) return oneoperand(field, *x);
+  const auto y = operand(db, "SecondNo");
+  if (!y) return std::nullopt;
+  return twooperands(field, *x, *y);
 }
 
 std::string memorytext(const formdb& db) {
@@ -124,46 +139,43 @@ std::string timetext(const clockface& now) {
 // The text of a calculator field; there always is one.
 std::string calctext(const formdb& db, const clockface& now, calcfield field) {
   switch (field) {
-    case calcfield::mult:
-    case calcfield::sum:
-    case calcfield::dif:
-    case calcfield::quo:
-    case calcfield::qur:
-    case calcfield::xtoy:
-    case calcfield::ytox:
-    case calcfield::yrtx: {
-      const auto x = operand(db, "FirstNo");
-      const auto y = operand(db, "SecondNo");
-      if (!x || !y) return zero();
-      return twooperands(field, *x, *y);
-    }
-    case calcfield::pi:
-      // The constant, whatever text is stored for the field.
-      return shown(std::numbers::pi);
     case calcfield::memory:
       return memorytext(db);
     case calcfield::date:
       return datetext(now);
     case calcfield::time:
       return timetext(now);
-    case calcfield::etox:
-    case calcfield::lnx:
-    case calcfield::logx:
-    case calcfield::sinx:
-    case calcfield::cosx:
-    case calcfield::tanx:
-    case calcfield::actx:
-      break;
+    default: {
+      // The constant, whatever text is stored for the field.
+      const auto number = resultnumber(db, field);
+      return number ? shown(*number) : zero();
+    }
   }
-  const auto x = operand(db, "FirstNo");
-  if (!x) return zero();
-  return oneoperand(field, *x);
 }
 
 }  // namespace
 
+std::optional<double> calcnumber(const formdb& db, calcfield field) {
+  switch (field) {
+    case calcfield::memory: {
+      // The number the memory shows: its text's, or 0.
+      const auto text = db.textof("Memory");
+      const auto number = text ? parsereal(*text) : std::nullopt;
+      return number ? *number : 0.0;
+    }
+    case calcfield::date:
+    case calcfield::time:
+      return std::nullopt;
+    default:
+      return resultnumber(db, field);
+  }
+}
+
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now,
                                      std::string_view name) {
+  // A formula is never for a calculator field, so it may be looked for first.
+  if (const auto* formulas = db.compiledformulas())
+    if (const auto result = formulas->resultof(name)) return *result ? shown(**result) : zero();
   if (const auto field = calcfieldof(name)) return calctext(db, now, *field);
   const auto text = db.textof(name);
   if (!text) return std::nullopt;

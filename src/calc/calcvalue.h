@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/calcfields.h"
 #include "formdb/formdb.h"
 
 namespace quintaro {
@@ -18,6 +19,13 @@ struct clockface {
 
 // The text a field shows: a computed result, the constant, the clock, the
 // memory, or an input field's stored text (none when it has no text).
+// A formula field shows its formula's result as of the last evaluation
+// (calc/formulas.h).
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now, std::string_view name);
+
+// The number a calculator field stands for in a formula: a result's or the
+// constant's (none where the field shows no result), the memory's (0 when it
+// shows 0); the clock has none.
+std::optional<double> calcnumber(const formdb& db, calcfield field);
 
 }  // namespace quintaro

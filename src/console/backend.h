@@ -2,27 +2,46 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/clock.h"
 #include "console/screen.h"
 
 namespace quintaro {
 
-// What drives the console: a real terminal, or memory in tests. Key bytes are
-// PC keyboard bytes: an ordinary key's code, or 0 followed by its extended code.
+// One thing the user did, in the order done: a PC keyboard byte (an
+// ordinary key's code, or 0 and then its extended code, as two items), a
+// click of the first mouse button on a cell of the PC screen, or a paste
+// (its text in code page 437).
+struct inputitem {
+  std::uint8_t key = 0;
+  std::optional<screenpos> click;
+  std::optional<std::string> paste;
+
+  static inputitem ofkey(std::uint8_t b) { return {b, std::nullopt, std::nullopt}; }
+  static inputitem ofclick(screenpos at) { return {0, at, std::nullopt}; }
+  static inputitem ofpaste(std::string text) { return {0, std::nullopt, std::move(text)}; }
+  bool isclick() const noexcept { return click.has_value(); }
+  bool ispaste() const noexcept { return paste.has_value(); }
+  friend bool operator==(const inputitem&, const inputitem&) = default;
+};
+using inputqueue = std::deque<inputitem>;
+
+// What drives the console: a real terminal, or memory in tests.
 class backend {
  public:
   virtual ~backend() = default;
 
-  // Appends the key bytes that have already arrived, without waiting.
-  virtual void pollkeys(std::deque<std::uint8_t>& keys) = 0;
+  // Appends the input that has already arrived, without waiting.
+  virtual void pollkeys(inputqueue& keys) = 0;
 
-  // Brings the screen to the display and waits for key bytes. With `idle`
-  // the wait also ends when what the clock shows may have changed, so the
-  // caller can repaint; otherwise it lasts until at least one byte arrived.
-  virtual void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
-                        bool idle) = 0;
+  // Brings the screen to the display and waits for input. With `idle` the
+  // wait also ends when what the clock shows may have changed, so the caller
+  // can repaint; otherwise it lasts until at least one item arrived.
+  virtual void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) = 0;
 
   // Brings the screen to the display now, without waiting for keys: the
   // last words before the program ends.

@@ -144,28 +144,26 @@ void console::clearnote() noexcept {
 }
 
 bool console::clickinfront() const noexcept {
-  return !extended_ && keys_.size() >= 4 && keys_[0] == 0 && keys_[1] == clickcode;
+  return !extended_ && !keys_.empty() && keys_.front().isclick();
 }
 
-std::size_t console::iteminfront() const noexcept {
-  if (clickinfront()) return 4;
-  if (extended_ || keys_.size() < 3 || keys_[0] != 0 || keys_[1] != pastecode) return 0;
-  const auto end = std::find(keys_.begin() + 2, keys_.end(), std::uint8_t{0});
-  return end == keys_.end() ? 0 : static_cast<std::size_t>(end - keys_.begin()) + 1;
+bool console::iteminfront() const noexcept {
+  return !extended_ && !keys_.empty() && (keys_.front().isclick() || keys_.front().ispaste());
 }
 
 std::optional<std::string> console::takepaste() {
   if (keys_.empty()) driver_->pollkeys(keys_);
-  const std::size_t size = iteminfront();
-  if (size < 3 || keys_[1] != pastecode) return std::nullopt;
-  std::string text(keys_.begin() + 2, keys_.begin() + static_cast<std::ptrdiff_t>(size) - 1);
-  keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(size));
+  if (extended_ || keys_.empty() || !keys_.front().ispaste()) return std::nullopt;
+  std::string text = std::move(*keys_.front().paste);
+  keys_.pop_front();
   return text;
 }
 
 bool console::takecopyrequest() {
   if (keys_.empty()) driver_->pollkeys(keys_);
-  if (extended_ || keys_.size() < 2 || keys_[0] != 0 || keys_[1] != pcext::ctrlins) return false;
+  if (extended_ || keys_.size() < 2 || keys_[0] != inputitem::ofkey(0) ||
+      keys_[1] != inputitem::ofkey(pcext::ctrlins))
+    return false;
   keys_.erase(keys_.begin(), keys_.begin() + 2);
   return true;
 }
@@ -177,12 +175,11 @@ bool console::clickwaiting() {
 
 std::optional<windowpos> console::takeclick() {
   if (!clickwaiting()) return std::nullopt;
-  const int row = keys_[2];
-  const int col = keys_[3];
-  keys_.erase(keys_.begin(), keys_.begin() + 4);
+  const screenpos at = *keys_.front().click;
+  keys_.pop_front();
   const window& w = current();
-  const int r = row - w.inner.top;
-  const int c = col - w.inner.left;
+  const int r = at.row - w.inner.top;
+  const int c = at.col - w.inner.left;
   if (r < 0 || c < 0 || r >= w.inner.height || c >= w.inner.width) return std::nullopt;
   return windowpos{r, c};
 }
@@ -192,11 +189,11 @@ std::optional<std::uint8_t> console::getkeybyte() {
     if (keys_.empty()) driver_->pollkeys(keys_);
     while (keys_.empty()) driver_->waitkeys(keys_, screen_, cursoronscreen(), false);
     // A reader of keys has no use for a click or a paste.
-    if (const std::size_t size = iteminfront(); size > 0) {
-      keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(size));
+    if (iteminfront()) {
+      keys_.pop_front();
       continue;
     }
-    const std::uint8_t b = keys_.front();
+    const std::uint8_t b = keys_.front().key;
     keys_.pop_front();
     // The byte after a 0 is an extended code and is never filtered.
     if (extended_) {
@@ -226,16 +223,6 @@ void console::discardkeys() {
   keys_.clear();
   extended_ = false;
   driver_->discardinput();
-}
-
-datereading console::currentdate() {
-  const clockreading now = driver_->now();
-  return {now.year, now.month, now.day};
-}
-
-timereading console::currenttime() {
-  const clockreading now = driver_->now();
-  return {now.hours, now.minutes, now.seconds, now.hundredths};
 }
 
 void console::idle() {

@@ -20,20 +20,6 @@ struct windowpos {
   friend bool operator==(const windowpos&, const windowpos&) = default;
 };
 
-// A mouse click travels among the key bytes as 0, clickcode, screen row,
-// screen column; no key has this extended code.
-inline constexpr std::uint8_t clickcode = 0xFF;
-// A paste travels as 0, pastecode, its text in code page 437 (which never
-// holds the code 0), 0.
-inline constexpr std::uint8_t pastecode = 0xFE;
-
-struct datereading {
-  int year, month, day;
-};
-struct timereading {
-  int hours, minutes, seconds, hundredths;
-};
-
 // The console: the PC text screen with numbered windows, the keyboard byte
 // queue and the clock, over a backend. Errors throw runerror.
 class console {
@@ -89,9 +75,7 @@ class console {
   // Every waiting key is discarded, without a bell.
   void discardkeys();
 
-  datereading currentdate();
-  timereading currenttime();
-  // Date and time together, from one reading.
+  // One reading of the clock.
   clockreading now() { return driver_->now(); }
 
   // Nothing is waiting: bring the screen to the display and rest until a key
@@ -126,14 +110,14 @@ class console {
   window& current();
   void checkspan(int row, int col, int length) const;
   bool clickinfront() const noexcept;
-  // The bytes of the click or paste in front of the queue; 0 for a key.
-  std::size_t iteminfront() const noexcept;
+  // Whether a click or a paste is in front of the queue.
+  bool iteminfront() const noexcept;
 
   backend* driver_;
   screen screen_;
   std::array<std::optional<window>, maxwindow + 1> windows_{};
   int current_ = 0;
-  std::deque<std::uint8_t> keys_;
+  inputqueue keys_;
   bool extended_ = false;  // the next byte is an extended code
   struct note {
     int row, col;

@@ -4,43 +4,24 @@
 #include <cstdint>
 
 #include "console/cp437.h"
+#include "console/utf8decoder.h"
 
 namespace quintaro {
 
 std::optional<utf8char> decodeutf8(std::string_view s, std::size_t pos) noexcept {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[pos + i]); };
-  const std::uint8_t lead = byte(0);
-  if (lead < 0x80) return utf8char{lead, 1};
-  std::size_t size = 0;
-  char32_t ch = 0;
-  // The bounds of the second byte exclude overlong forms, surrogates and
-  // everything past U+10FFFF.
-  std::uint8_t low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2;
-    ch = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3;
-    ch = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4;
-    ch = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return std::nullopt;
+  utf8decoder d;
+  for (std::size_t i = pos; i < s.size(); ++i) {
+    switch (d.feed(static_cast<std::uint8_t>(s[i]))) {
+      case utf8decoder::step::more:
+        continue;
+      case utf8decoder::step::done:
+        return utf8char{d.value(), i - pos + 1};
+      case utf8decoder::step::dropped:
+      case utf8decoder::step::again:
+        return std::nullopt;
+    }
   }
-  if (s.size() - pos < size) return std::nullopt;
-  for (std::size_t i = 1; i < size; ++i) {
-    const std::uint8_t b = byte(i);
-    if (b < low || b > high) return std::nullopt;
-    low = 0x80;
-    high = 0xBF;
-    ch = (ch << 6) | (b & 0x3Fu);
-  }
-  return utf8char{ch, size};
+  return std::nullopt;  // cut short
 }
 
 bool ismultibyteutf8(std::string_view text) noexcept {

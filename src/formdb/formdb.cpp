@@ -77,6 +77,12 @@ std::optional<rec::windowsize> formdb::windowsize() const noexcept {
   return of<rec::windowsize>().front();
 }
 
+bool formdb::hasformula(std::string_view name) const noexcept {
+  for (const auto& f : of<rec::formula>())
+    if (f.name == name) return true;
+  return false;
+}
+
 void formdb::setstatusmode(statusmode mode) {
   removenotoplines();
   if (mode == "off") recordnotopline();

@@ -20,6 +20,8 @@ using fieldname = std::string;
 // "off" or "on"; everything that tests for "off" takes any other symbol as "on".
 using statusmode = std::string_view;
 
+class formulaprogram;  // calc/formulas.h
+
 // The record kinds of the form database.
 namespace rec {
 
@@ -76,11 +78,23 @@ struct lineinpstate {  // kept only
 struct lineinpflag {  // kept only
   static constexpr std::string_view keyword = "lineinpflag";
 };
+// The field `name` shows the value of the expression `text`. The place of
+// the record in its file, for the messages of the formula compiler: its line,
+// and the line's columns (from 1) of the first character of the name and of
+// the text; `escapes` lists the characters of the text written as two (\").
+struct formula {
+  static constexpr std::string_view keyword = "formula";
+  fieldname name;
+  std::string text;
+  long line = 0;
+  int namecolumn = 0, textcolumn = 0;
+  std::vector<std::uint16_t> escapes;
+};
 
 // Every record kind, listed here once: a form file names a record by its
 // kind's keyword, and the database keeps one sequence per kind.
 using anykind = std::variant<insmode, actfield, screen, value, field, txtfield, windowsize,
-                             notopline, windowstart, mycursord, lineinpstate, lineinpflag>;
+                             notopline, windowstart, mycursord, lineinpstate, lineinpflag, formula>;
 
 struct record {
   anykind kind;
@@ -147,6 +161,16 @@ class formdb {
   std::span<const rec::actfield> actfields() const noexcept { return of<rec::actfield>(); }
   std::span<const rec::windowsize> windowsizes() const noexcept { return of<rec::windowsize>(); }
 
+  std::span<const rec::formula> formulas() const noexcept { return of<rec::formula>(); }
+  // Whether a formula record names the field: it is then an output field.
+  bool hasformula(std::string_view name) const noexcept;
+  // The formulas compiled (calc/formulas.h); none for a form without any.
+  void setformulaprogram(std::shared_ptr<formulaprogram> program) noexcept {
+    program_ = std::move(program);
+  }
+  formulaprogram* compiledformulas() noexcept { return program_.get(); }
+  const formulaprogram* compiledformulas() const noexcept { return program_.get(); }
+
  private:
   // One sequence per kind of rec::anykind.
   template <class>
@@ -166,6 +190,7 @@ class formdb {
   }
 
   sequences<rec::anykind>::type records_;
+  std::shared_ptr<formulaprogram> program_;
 };
 
 }  // namespace quintaro

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "console/utf8text.h"
 #include "errors/quoted.h"
@@ -118,6 +119,13 @@ class lineparser {
   bool arguments(rec::lineinpstate& r, std::string_view name, int) {
     return open(name) && string(r.text, "the text", false) && integer(r.col, "the column", true);
   }
+  bool arguments(rec::formula& r, std::string_view name, int) {
+    if (!open(name)) return false;
+    r.namecolumn = column();
+    if (!string(r.name, "the name", false)) return false;
+    r.textcolumn = column();
+    return string(r.text, "the formula", true, &r.escapes);
+  }
 
   // The parenthesis that opens a record's arguments.
   bool open(std::string_view name) {
@@ -145,7 +153,13 @@ class lineparser {
     return true;
   }
 
-  bool string(std::string& out, std::string_view what, bool last) {
+  // The line's column (from 1) of the first character inside a string that
+  // starts here.
+  int column() const { return static_cast<int>(std::min<std::size_t>(pos_ + 2, 32767)); }
+
+  // `escapes`, when given, gets the place of every character written as two.
+  bool string(std::string& out, std::string_view what, bool last,
+              std::vector<std::uint16_t>* escapes = nullptr) {
     if (at(' ')) return fail("blank before " + std::string(what));
     if (!at('"')) return fail("expected a string in double quotes for " + std::string(what));
     ++pos_;
@@ -162,6 +176,8 @@ class lineparser {
       if (c == '\\' && pos_ < s_.size()) {
         const char next = s_[pos_];
         if (next == 'n' || next == '\\' || next == '"') {
+          if (escapes && out.size() <= UINT16_MAX)
+            escapes->push_back(static_cast<std::uint16_t>(out.size()));
           out += next == 'n' ? '\n' : next;
           ++pos_;
           continue;
@@ -300,9 +316,10 @@ bool formfileloader(const std::string& filename, formdb& db, std::string& failur
     }
     auto parsed = parseformline(line);
     if (auto* bad = std::get_if<std::string>(&parsed)) return fail(*bad);
-    const auto& record = std::get<rec::record>(parsed);
+    auto& record = std::get<rec::record>(parsed);
+    if (auto* f = std::get_if<rec::formula>(&record.kind)) f->line = lineno;
     if (onrecord) onrecord(record, lineno);
-    db.add(std::move(std::get<rec::record>(parsed)));
+    db.add(std::move(record));
     return true;
   };
 

@@ -77,6 +77,10 @@ double log10(double x) {
   return ln(x) * 0.4342944819032518;
 }
 
+double sqrt(double x) noexcept {
+  return std::sqrt(x);
+}
+
 // The library's functions reduce large arguments accurately, so every finite
 // argument gets its true value rather than a not-a-number beyond 65536.
 double sin(double x) noexcept {

@@ -22,7 +22,7 @@ constexpr int wordjump = 5;
 // The active field when the user may type into it.
 std::optional<rec::field> activeinput(const formdb& db) {
   auto f = db.activefieldrecord();
-  if (!f || noinput(f->name)) return std::nullopt;
+  if (!f || noinput(f->name) || db.hasformula(f->name)) return std::nullopt;
   return f;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "calc/formulas.h"
 #include "scrhnd/status/statusline.h"
 
 namespace quintaro {
@@ -54,6 +55,8 @@ void showtxtfield(engine& e, const rec::txtfield& t) {
 }
 
 void showfields(engine& e) {
+  // Once per repaint, before any field that shows a formula's result.
+  evaluateformulas(e.db);
   const clockface now = readclock(e.con);
   for (const rec::field& f : e.db.fields()) {
     if (!showfield(e, f, now)) continue;

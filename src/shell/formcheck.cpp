@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "calc/formulas.h"
 #include "console/console.h"
 #include "errors/quoted.h"
 #include "errors/runerror.h"
@@ -19,8 +20,8 @@ namespace {
 // ever arrives, and the clock is the real one.
 class unseenbackend final : public backend {
  public:
-  void pollkeys(std::deque<std::uint8_t>& /*keys*/) override {}
-  void waitkeys(std::deque<std::uint8_t>& /*keys*/, const screen& /*shown*/, screenpos /*cursor*/,
+  void pollkeys(inputqueue& /*keys*/) override {}
+  void waitkeys(inputqueue& /*keys*/, const screen& /*shown*/, screenpos /*cursor*/,
                 bool /*idle*/) override {}
   void discardinput() override {}
   void bell() override {}
@@ -66,6 +67,13 @@ std::optional<std::string> checkform(const std::string& filename) {
                                              std::to_string(screen::rows) + " screen (rows 0 to " +
                                              std::to_string(screen::rows - 3) + ", columns 0 to " +
                                              std::to_string(screen::cols - 3) + ")");
+  }
+  // The formulas of a form are computed before its first field is painted.
+  try {
+    evaluateformulas(db);
+  } catch (const runerror& err) {
+    const rec::formula& f = db.formulas()[db.compiledformulas()->stoppedin().value_or(0)];
+    return at(f.line, "formula for " + quoted(f.name) + ": " + errorline(err.number()));
   }
   const clockface now = readclock(e.con);
   // In the order of the first painting, so the first fault named is the one

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "calc/formulas.h"
 #include "errors/runerror.h"
 #include "formdb/formfile.h"
 #include "numbers/reals.h"
@@ -53,6 +54,11 @@ bool loadform(const std::string& filename, formdb& db, std::string& failure,
   }
   if (db.fields().empty()) {
     failure = filename + ": no field record";
+    return false;
+  }
+  if (const auto bad = compileformulas(db)) {
+    failure = filename + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) +
+              ": " + bad->reason;
     return false;
   }
   return true;

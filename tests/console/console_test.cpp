@@ -118,9 +118,12 @@ TEST_F(ConsoleTest, WritefieldChangesCharactersOnlyAndPaintfieldAttributesOnly) 
 }
 
 TEST_F(ConsoleTest, PastesAndCopyRequestsAreTakenApartFromKeys) {
-  const std::string paste = std::string("\0\xfe", 2) + "3.14" + std::string(1, '\0');
+  const inputitem paste = inputitem::ofpaste("3.14");
   const std::string ctrlins("\0\x92", 2);
-  mb.typeahead(paste + ctrlins + "7" + paste + std::string("\0\x52", 2));
+  mb.typeahead({paste});
+  mb.typeahead(ctrlins + "7");
+  mb.typeahead({paste});
+  mb.typeahead(std::string("\0\x52", 2));
   EXPECT_FALSE(con.takecopyrequest()) << "a paste is in front";
   EXPECT_EQ(con.takepaste(), "3.14");
   EXPECT_FALSE(con.takepaste());
@@ -197,6 +200,25 @@ TEST_F(ConsoleTest, KeyBytesFilterCtrlZAndCtrlPButNotExtendedCodes) {
   EXPECT_FALSE(con.keywaiting());
 }
 
+// A click is an item of its own among the key bytes: no run of key bytes
+// can be taken for one, and a reader of keys passes over it.
+TEST_F(ConsoleTest, AClickIsAnItemOfItsOwn) {
+  con.openwindow(1, 0x07, 0x07, "", 2, 3, 5, 10);  // inner area from screen 3,4
+  mb.typeahead({inputitem::ofkey(0), inputitem::ofkey(0xFF), inputitem::ofkey(5),
+                inputitem::ofkey(6), inputitem::ofclick({4, 6}), inputitem::ofclick({0, 0}),
+                inputitem::ofkey('x')});
+  EXPECT_FALSE(con.clickwaiting());
+  EXPECT_EQ(con.getkeybyte(), 0);
+  EXPECT_EQ(con.getkeybyte(), 0xFF);
+  EXPECT_EQ(con.getkeybyte(), 5);
+  EXPECT_EQ(con.getkeybyte(), 6);
+  ASSERT_TRUE(con.clickwaiting());
+  EXPECT_EQ(con.takeclick(), (windowpos{1, 2}));
+  EXPECT_TRUE(con.clickwaiting());
+  EXPECT_EQ(con.getkeybyte(), 'x') << "the click outside the window was passed over";
+  EXPECT_FALSE(con.keywaiting());
+}
+
 TEST_F(ConsoleTest, SoundbellDiscardsEveryWaitingKey) {
   mb.typeahead("123");
   mb.type("x");
@@ -226,22 +248,6 @@ TEST(SoundBell, AKeyPressedOnceTheBellRangIsKept) {
   ASSERT_TRUE(con.keywaiting()) << "the key after the bell was discarded with those before it";
   EXPECT_EQ(con.getkeybyte(), '7');
   EXPECT_FALSE(con.keywaiting());
-}
-
-// A different value in every field, so that no two can be swapped unseen.
-TEST_F(ConsoleTest, ClockReadingsKeepEveryFieldInItsPlace) {
-  const clockreading reading{2026, 3, 14, 9, 5, 7, 42};
-  mb.setclock(reading);
-  const auto d = con.currentdate();
-  const auto t = con.currenttime();
-  EXPECT_EQ(d.year, 2026);
-  EXPECT_EQ(d.month, 3);
-  EXPECT_EQ(d.day, 14);
-  EXPECT_EQ(t.hours, 9);
-  EXPECT_EQ(t.minutes, 5);
-  EXPECT_EQ(t.seconds, 7);
-  EXPECT_EQ(t.hundredths, 42);
-  EXPECT_EQ(con.now(), reading);
 }
 
 TEST_F(ConsoleTest, WritenewlineGoesBelowTheCursorAndScrollsAtTheBottom) {

@@ -196,6 +196,17 @@ TEST(quintarocommandline, CheckTellsWhetherAFormWouldRun) {
        w + "value(\"FirstNo\",\"1e200\")\nvalue(\"SecondNo\",\"1e200\")\n" +
            "field(\"Mult\",real,1,2,23)\n",
        2, ":4: field 'Mult': Run-time error 1023: Arithmetic result out of range"},
+      {"a formula refused", w + f + "field(\"T\",real,2,2,23)\nformula(\"T\",\"FirstNo *\")\n", 2,
+       ":4:23: expected a number, a name or '(' at the end"},
+      {"formulas in a cycle",
+       w + f + "field(\"T\",real,2,2,5)\nfield(\"U\",real,3,2,5)\nformula(\"T\",\"U\")\n" +
+           "formula(\"U\",\"T + 1\")\n",
+       2, ":5:14: the formula depends on itself: T -> U -> T"},
+      {"a run-time error in a formula",
+       w + f + "field(\"T\",real,2,2,23)\nformula(\"T\",\"1e200 * 1e200\")\n", 2,
+       ":4: formula for 'T': Run-time error 1023: Arithmetic result out of range"},
+      {"a formula form", w + f + "field(\"T\",real,2,2,23)\nformula(\"T\",\"FirstNo * 2\")\n", 0,
+       ""},
       {"UTF-8 form", w + f + "txtfield(0,1,10,\"\u00B0 \u03C0 \u2500\")\n", 0, ""},
       {"a character with no code page 437 form",
        w + "txtfield(0,1,10,\"\u00B0\")\ntxtfield(0,1,10,\"\u20AC\")\n" + f, 2,
@@ -208,6 +219,15 @@ TEST(quintarocommandline, CheckTellsWhetherAFormWouldRun) {
     EXPECT_EQ(got.status, r.status) << r.label << '\n' << got.err;
     EXPECT_EQ(got.out, "") << r.label;
     EXPECT_EQ(got.err, r.line.empty() ? "" : "quintaro: form.fmt" + r.line + "\n") << r.label;
+  }
+}
+
+TEST(quintarocommandline, CheckPassesTheExampleForms) {
+  for (const char* name : {"LOAN.FMT", "OHM.FMT", "TRIANGLE.FMT", "UNITS.FMT"}) {
+    const ran got =
+        runplain({"--check", std::string("forms/examples/") + name}, QUINTARO_SOURCE_DIR);
+    EXPECT_EQ(got.status, 0) << name << '\n' << got.err;
+    EXPECT_EQ(got.err, "") << name;
   }
 }
 

@@ -225,7 +225,7 @@ class randomkeys {
     if (kind < 55) {
       char c = 0;
       do c = static_cast<char>(pick(32));
-      while (c == '\x03' || c == '\x1a' || c == '\x1b' || c == '\x1c');
+      while (c == '\x03' || c == '\x1a' || c == '\x1b');
       return std::string(1, c);
     }
     return std::string(sequences[pick(std::size(sequences))]);

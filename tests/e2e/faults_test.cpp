@@ -362,16 +362,15 @@ TEST(faultsrunerror, ErrorStopShowsTheNumberAndAKeyEndsIt) {
 
 // A build without sanitizers, whose address space a limit can bound
 // (AddressSanitizer reserves terabytes of shadow memory): the one named in
-// QUINTARO_RELEASE_BINARY, else the newest of the binary under test, the
-// Release build of `make build` and that of this test's own build folder.
+// QUINTARO_RELEASE_BINARY, else the newer of the binary under test and the
+// Release build that `make build` and `make test` make.
 std::optional<std::string> unsanitizedbinary() {
   if (const char* env = std::getenv("QUINTARO_RELEASE_BINARY"); env != nullptr && *env != '\0')
     return env;
   std::optional<std::string> newest;
   fs::file_time_type newesttime{};
   for (const std::string& c :
-       {std::string(QUINTARO_BINARY), std::string(QUINTARO_SOURCE_DIR) + "/build/quintaro",
-        std::string(QUINTARO_SOURCE_DIR) + "/build-faults-rel/quintaro"}) {
+       {std::string(QUINTARO_BINARY), std::string(QUINTARO_SOURCE_DIR) + "/build/quintaro"}) {
     if (access(c.c_str(), X_OK) != 0 || sanitized(c)) continue;
     std::error_code ec;
     const auto time = fs::last_write_time(c, ec);

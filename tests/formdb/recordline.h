@@ -74,6 +74,9 @@ std::string recordline(const rec::record& r, quoter quote) {
             return "lineinpstate(" + quote(x.text) + "," + n(x.col) + ")";
           },
           [](const rec::lineinpflag&) -> std::string { return "lineinpflag"; },
+          [&](const rec::formula& x) {
+            return "formula(" + quote(x.name) + "," + quote(x.text) + ")";
+          },
       },
       r.kind);
 }

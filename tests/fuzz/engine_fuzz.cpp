@@ -219,8 +219,7 @@ class checkingbackend : public memorybackend {
     session_ = &s;
     console_ = &con;
   }
-  void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
-                bool idle) override {
+  void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override {
     // The run-time error stop waits for its key in a window of its own.
     if (console_->currentwindow() != errorwindownumber) checkstate(*session_, *console_, idle);
     ++session_->rests;
@@ -318,17 +317,26 @@ bool formfits(const session& s) {
   return true;
 }
 
+// In the input, 0 and this byte begin a mouse click: 0, clickmark, screen
+// row, screen column. No key has this extended code.
+constexpr std::uint8_t clickmark = 0xFF;
+
 // The key bytes as key presses: an ordinary byte, an extended key (0 and its
-// code), or a mouse click (0, clickcode, screen row, screen column).
-std::vector<std::string> keypresses(std::string_view bytes) {
-  std::vector<std::string> keys;
+// code), or a mouse click.
+std::vector<std::vector<inputitem>> keypresses(std::string_view bytes) {
+  std::vector<std::vector<inputitem>> keys;
   std::size_t i = 0;
+  auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
   while (i < bytes.size()) {
-    std::size_t n = 1;
-    if (bytes[i] == '\0')
-      n = i + 1 < bytes.size() && static_cast<std::uint8_t>(bytes[i + 1]) == clickcode ? 4 : 2;
-    n = std::min(n, bytes.size() - i);
-    keys.emplace_back(bytes.substr(i, n));
+    if (at(i) == 0 && i + 3 < bytes.size() && at(i + 1) == clickmark) {
+      keys.push_back({inputitem::ofclick({at(i + 2), at(i + 3)})});
+      i += 4;
+      continue;
+    }
+    const std::size_t n = std::min<std::size_t>(at(i) == 0 ? 2 : 1, bytes.size() - i);
+    std::vector<inputitem> press;
+    for (std::size_t k = i; k < i + n; ++k) press.push_back(inputitem::ofkey(at(k)));
+    keys.push_back(std::move(press));
     i += n;
   }
   return keys;
@@ -361,7 +369,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkingbackend mb;
   console con(mb);
   mb.attach(s, con);
-  for (const std::string& k : keypresses(keybytes)) mb.type(k);
+  for (auto& k : keypresses(keybytes)) mb.type(std::move(k));
   // The program's own way through the mode "off", error stop and all; the
   // status line only through runform.
   std::optional<int> error;

@@ -18,7 +18,9 @@
 #include <variant>
 #include <vector>
 
+#include "calc/formulas.h"
 #include "console/cp437.h"
+#include "errors/runerror.h"
 #include "formdb/formdb.h"
 #include "formdb/formfile.h"
 #include "formdb/recordline.h"
@@ -147,6 +149,36 @@ std::variant<std::string, std::string> tocp437(std::string_view line) {
   return std::variant<std::string, std::string>(std::in_place_index<0>, out);
 }
 
+// The formulas of a loaded file: either refused at a place on one of its
+// lines, with a reason, or compiled into a program that computes every one.
+void checkformulas(formdb& db, const std::vector<std::string>& lines) {
+  const auto bad = compileformulas(db);
+  if (bad) {
+    FUZZ_REQUIRE(bad->line >= 1 && static_cast<std::size_t>(bad->line) <= lines.size(),
+                 "a refused formula names a line of the file", std::to_string(bad->line));
+    const std::string& line = lines[static_cast<std::size_t>(bad->line - 1)];
+    FUZZ_REQUIRE(bad->column >= 1 && static_cast<std::size_t>(bad->column) <= line.size() + 1,
+                 "a refused formula names a column of its line",
+                 std::to_string(bad->column) + " in " + printable(line));
+    checkreason(bad->reason, line);
+    FUZZ_REQUIRE(db.compiledformulas() == nullptr, "a refused form keeps no program");
+    return;
+  }
+  FUZZ_REQUIRE((db.compiledformulas() != nullptr) == !db.formulas().empty(),
+               "a form has a program exactly when it has formulas");
+  try {
+    evaluateformulas(db);
+  } catch (const runerror& e) {
+    const int n = e.number();
+    FUZZ_REQUIRE(n == errors::arithmetic || n == errors::division || n == errors::logarithm,
+                 "a formula stops only with an arithmetic error", std::to_string(n));
+    return;
+  }
+  for (const rec::formula& f : db.formulas())
+    FUZZ_REQUIRE(db.compiledformulas()->resultof(f.name).has_value(),
+                 "every formula field has its formula's result", printable(f.name));
+}
+
 // Loads `content` and compares the loader with the reference.
 void checkload(std::string_view content) {
   writefile(content);
@@ -192,6 +224,7 @@ void checkload(std::string_view content) {
   FUZZ_REQUIRE(
       dump(db) == dump(expected), "the loader records the lines before the bad one, in order",
       "loader:\n" + printable(dump(db), 2000) + "\nexpected:\n" + printable(dump(expected), 2000));
+  if (loaded) checkformulas(db, lines);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ GOOD_LINES = [
     "windowsize(-32767,32767)", "windowsize(007,-0)", 'field("x",int,1,2,3) trailing ),( junk',
     "windowsize(1,2)\x1a\x01\xff", r'value("a","x\ny")', r'value("a","x\\y")',
     r'value("a","x\"y")', r'value("a","\t\q")', r'value("a","(x],")',
-    'txtfield(0,0,3,"\xc9\xcd\xbb")',
+    'txtfield(0,0,3,"\xc9\xcd\xbb")', 'formula("T","(1 + 2) * -x ^ 2 ^ \\"y z\\"")',
 ]
 
 BAD_LINES = [
@@ -67,6 +67,16 @@ FILES = {
     "utf8-bom": ("\ufeff" + W + '\ntxtfield(0,0,1,"\u00b2")\n').encode("utf-8"),
     "utf8-no-cp437": (W + '\ntxtfield(0,0,1,"\u20ac")\n' + W).encode("utf-8"),
     "utf8-stray-byte": (W + '\ntxtfield(0,0,1,"\u03c0")\n').encode("utf-8") + b"\xe3",
+    # Formula fields: a form that compiles, one refused, one in a cycle.
+    "formulas": 'windowsize(8,40)\nfield("A",real,0,0,10)\nfield("B",real,1,0,10)\n'
+                'field("Total",real,2,0,23)\nfield("Rate %",real,3,0,23)\n'
+                'field("Out",real,4,0,23)\nvalue("A","6")\nvalue("B","4.5")\n'
+                'formula("Total","A * B + sqrt(A ^ 2 + B ^ 2) - -1 / 3")\n'
+                'formula("Rate %","deg(atan(Total / B)) + ln(Memory + 1) ^ 2 ^ 0.5")\n'
+                'formula("Out","\\"Rate %\\" * (1 + Total) / log(A)")\n',
+    "formula-refused": W + '\nfield("T",real,0,0,5)\nformula("T","sqrt(1, 2) + Nope")\n',
+    "formula-cycle": W + '\nfield("T",real,0,0,5)\nfield("U",real,1,0,5)\n'
+                     'formula("T","U * 2")\nformula("U","1 + T")\n',
 }
 
 
@@ -200,14 +210,34 @@ def keyparser():
         write("keyparser", name + "-8bit", "\x00" + text)
 
 
+# ---- paste: bracketed pastes among keys -----------------------------------------
+
+PASTES = {
+    "plain": "1\x1b[200~3.14\n\x1b[201~2",
+    "controls": "\x1b[200~1\n2\t3\x1b4\r5\x7f6\x00\x1b[201~",
+    "utf8": "\x1b[200~\xcf\x80\xc2\xb0\xe2\x82\xac\xe2\x86\x90\xc0\xaf\x1b[201~",
+    "near-misses": "\x1b[20~\x1b[2001~\x1b[200~\x1b[20\x1b[201\x1b[200~\x1b[201~",
+    "two": "\x1b[200~a\x1b[201~\x1b[A\x1b[200~b\x1b[201~",
+    "unterminated": "\x1b[200~77\r",
+    "long": "\x1b[200~" + "1234567890" * 120 + "\x1b[201~",
+}
+
+
+def paste():
+    for name, text in PASTES.items():
+        write("paste", name, "\x01" + text)
+        write("paste", name + "-8bit", "\x00" + text)
+
+
 def main():
-    for target in ("formfile", "numtext", "engine", "keyparser"):
+    for target in ("formfile", "numtext", "engine", "keyparser", "paste"):
         shutil.rmtree(os.path.join(CORPUS, target), ignore_errors=True)
         os.makedirs(os.path.join(CORPUS, target))
     formfile()
     numtext()
     engine()
     keyparser()
+    paste()
 
 
 if __name__ == "__main__":

@@ -31,6 +31,12 @@ else
   fail "share/quintaro/QUINTARO.FMT is missing"
 fi
 
+# The documents, compressed as Debian wants them where gzip is at hand.
+for file in copyright README.md changelog; do
+  [ -f "$prefix/share/doc/quintaro/$file" ] || [ -f "$prefix/share/doc/quintaro/$file.gz" ] ||
+    fail "share/doc/quintaro/$file is missing"
+done
+
 # The man page, compressed or not; either way it must render cleanly.
 man=""
 for candidate in "$prefix/share/man/man1/quintaro.1.gz" "$prefix/share/man/man1/quintaro.1"; do

@@ -56,13 +56,13 @@ file(REMOVE "${WORK}/src/stray/stray.h")
 
 # The document's graph without one of calc's links.
 file(READ "${DOC}" doc)
-string(REGEX REPLACE "\ncalc( +)on formdb numbers\n" "\ncalc\\1on formdb\n" drifted "${doc}")
+string(REGEX REPLACE "\ncalc( +)on formdb numbers[a-z ]*\n" "\ncalc\\1on formdb\n" drifted "${doc}")
 if(drifted STREQUAL doc)
   message(FATAL_ERROR "${DOC} has no line 'calc on formdb numbers' to change")
 endif()
 file(WRITE "${WORK}/ARCHITECTURE.md" "${drifted}")
 expectfault("a drifted document" "${WORK}/src" "${LAYERS}"
-            "the graph has 'calc +on formdb', the targets say 'calc on formdb numbers'"
+            "the graph has 'calc +on formdb', the targets say 'calc on [a-z ]*numbers"
             -DDOC=${WORK}/ARCHITECTURE.md)
 
 # A test of the calculator reaching into the engine.

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "calc/calcfields.h"
+#include "calc/formulas.h"
 #include "console/printers.h"
 #include "keyboard/keyprinter.h"
 #include "scrhnd/formrig.h"
+#include "scrhnd/painting.h"
 
 namespace quintaro {
 namespace {
@@ -459,6 +461,52 @@ TEST_F(Dispatch, InsShowsTheModeOnTheStatusLine) {
   EXPECT_EQ(rig.cells(0, 20, 9, 85), "overwrite");
   EXPECT_EQ(rig.con.currentwindow(), 81);
   EXPECT_EQ(rig.con.getcursor(), (windowpos{0, 2}));
+}
+
+// A formula field beside its operand: output-only, painted from its result,
+// and stored into the memory by Enter like a calculator result.
+class FormulaField : public ::testing::Test, protected formrig {
+ protected:
+  void SetUp() override {
+    size(6, 60);
+    field("Price", fieldtype::real, 1, 0, 12);
+    field("Total", fieldtype::real, 1, 20, 12);
+    field("Memory", fieldtype::real, 1, 40, 12);
+    rec::formula f;
+    f.name = "Total";
+    f.text = "Price * 1.25";
+    db.add({f});
+    ASSERT_FALSE(compileformulas(db));
+    openform(6, 60);
+    db.setstatusmode("off");
+  }
+};
+
+TEST_F(FormulaField, IsPaintedFromItsOperandAndRefusesTyping) {
+  showfields(e);
+  EXPECT_EQ(cells(1, 20, 12), "0           ");
+  standon("Price", 0);
+  ASSERT_TRUE(handlekey(e, ch('8')));
+  showfields(e);
+  EXPECT_EQ(cells(1, 20, 12), "10          ");
+  standon("Total", 21);
+  for (const keyevent k : {ch('7'), key(keykind::del), key(keykind::bdel)})
+    EXPECT_FALSE(handlekey(e, k)) << static_cast<int>(k.kind);
+  EXPECT_FALSE(db.textof("Total"));
+  EXPECT_EQ(con.getcursor(), (windowpos{1, 21}));
+}
+
+TEST_F(FormulaField, EnterStoresItsValueIntoTheMemory) {
+  db.recordvalue("Price", "2");
+  standon("Total", 22);
+  ASSERT_TRUE(handlekey(e, key(keykind::cr)));
+  EXPECT_EQ(value("Memory"), "2.5");
+  EXPECT_EQ(activename(), "Total");
+  EXPECT_EQ(con.getcursor(), (windowpos{1, 22}));
+  // No result stores what the field shows, as a calculator result does.
+  db.removevalues("Price");
+  ASSERT_TRUE(handlekey(e, key(keykind::cr)));
+  EXPECT_EQ(value("Memory"), "0");
 }
 
 }  // namespace

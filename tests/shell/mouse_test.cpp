@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/printers.h"
 #include "scrhnd/painting.h"
@@ -12,9 +14,19 @@
 namespace quintaro {
 namespace {
 
-std::string click(int screenrow, int screencol) {
-  return {'\0', static_cast<char>(clickcode), static_cast<char>(screenrow),
-          static_cast<char>(screencol)};
+using script = std::vector<inputitem>;
+
+script click(int screenrow, int screencol) {
+  return {inputitem::ofclick({screenrow, screencol})};
+}
+script keys(std::string_view bytes) {
+  script s;
+  for (const char c : bytes) s.push_back(inputitem::ofkey(static_cast<std::uint8_t>(c)));
+  return s;
+}
+script operator+(script a, const script& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 // Window 81 at the top left with a frame: form cell (r, c) is screen (r + 1, c + 1).
@@ -69,7 +81,7 @@ TEST_F(MouseTest, AClickOutsideEveryFieldDoesNothing) {
 }
 
 TEST_F(MouseTest, AReaderOfKeysSkipsClicks) {
-  mb.typeahead(click(2, 5) + "7");
+  mb.typeahead(click(2, 5) + keys("7"));
   EXPECT_TRUE(con.keywaiting());
   EXPECT_TRUE(con.clickwaiting());
   EXPECT_EQ(con.getkeybyte(), '7');

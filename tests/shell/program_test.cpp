@@ -105,8 +105,7 @@ TEST_F(ProgramTest, TheResultIsTheActiveFieldAsShownAfterF10Only) {
 // Keeps the frame's top line of every screen the program rested on.
 class framewatch : public memorybackend {
  public:
-  void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
-                bool idle) override {
+  void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override {
     if (lines.empty() || lines.back() != shown.rowtext(0)) lines.push_back(shown.rowtext(0));
     memorybackend::waitkeys(keys, shown, cursor, idle);
   }
@@ -124,7 +123,7 @@ TEST(RunForm, APasteIsTypedIntoTheActiveFieldOnly) {
   engine e{db, con};
   ASSERT_TRUE(openformwindow(e, "off"));
   mb.type("1");
-  mb.type(bytes({0, pastecode}) + "2.5e+10" + bytes({0}));  // cut at the field's end
+  mb.type({inputitem::ofpaste("2.5e+10")});  // cut at the field's end
   mb.type("7");  // a key after the paste: on the last cell, then on to SecondNo
   mb.type(bytes({0, 68}));
   ASSERT_EQ(runform(e, "off"), keyevent::fkey(10));
@@ -232,20 +231,11 @@ TEST(ErrorStop, PromptNeverCoversTheMessage) {
 // A backend whose user presses Ctrl-C as soon as the program rests.
 class breakingbackend : public memorybackend {
  public:
-  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
-    throw breakrequest{};
-  }
+  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw breakrequest{}; }
 };
 
-// A backend whose user's terminal is closed as soon as the program rests.
-class hangupbackend : public memorybackend {
- public:
-  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
-    throw fatalsignal{1};
-  }
-};
-
-TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
+// A form whose first paint raises error 1014 (1e300 / 1e-300).
+formdb divisionform() {
   formdb db;
   db.add({rec::windowsize{5, 30}});
   db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
@@ -253,6 +243,17 @@ TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
   db.add({field("SecondNo", fieldtype::real, 3, 2, 23)});
   db.add({rec::value{"FirstNo", "1e300"}});
   db.add({rec::value{"SecondNo", "1e-300"}});
+  return db;
+}
+
+// A backend whose user's terminal is closed as soon as the program rests.
+class hangupbackend : public memorybackend {
+ public:
+  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw fatalsignal{1}; }
+};
+
+TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
+  formdb db = divisionform();
   hangupbackend mb;
   console con(mb);
   const auto out = runprogram(db, con);
@@ -264,19 +265,11 @@ TEST(RunProgram, ASignalDuringTheErrorStopKeepsTheError) {
 // A backend that has no memory left once the program rests.
 class outofmemorybackend : public memorybackend {
  public:
-  void waitkeys(std::deque<std::uint8_t>&, const screen&, screenpos, bool) override {
-    throw std::bad_alloc{};
-  }
+  void waitkeys(inputqueue&, const screen&, screenpos, bool) override { throw std::bad_alloc{}; }
 };
 
 TEST(RunProgram, OutOfMemoryDuringTheErrorStopEndsAsTheStopDoes) {
-  formdb db;
-  db.add({rec::windowsize{5, 30}});
-  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
-  db.add({field("Quo", fieldtype::real, 2, 2, 23)});
-  db.add({field("SecondNo", fieldtype::real, 3, 2, 23)});
-  db.add({rec::value{"FirstNo", "1e300"}});
-  db.add({rec::value{"SecondNo", "1e-300"}});
+  formdb db = divisionform();
   outofmemorybackend mb;
   console con(mb);
   const auto out = runprogram(db, con);
@@ -311,6 +304,12 @@ TEST(LoadForm, ReasonsForNotStarting) {
       {"field(\"A\",str,0,0,3)\n", "no windowsize record"},
       {"windowsize(3,20)\ntxtfield(0,0,2,\"hi\")\n", "no field record"},
       {"windowsize(3,20)\nfield(\"A\",str,0,0,3)\n", nullptr},
+      // A formula refused names its line and the column inside its text.
+      {"windowsize(3,20)\nformula(\"A\",\"B + 1\")\nfield(\"A\",str,0,0,3)\n",
+       "QUINTARO.FMT:2:14: unknown name B"},
+      {"windowsize(3,20)\nformula(\"A\",\"2 * A\")\nfield(\"A\",str,0,0,3)\n",
+       "QUINTARO.FMT:2:18: the formula depends on itself: A -> A"},
+      {"windowsize(3,20)\nformula(\"A\",\"2 * pi\")\nfield(\"A\",str,0,0,3)\n", nullptr},
   };
   for (const auto& r : rows) {
     const auto path = (dir / "QUINTARO.FMT").string();

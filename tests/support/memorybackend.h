@@ -13,15 +13,18 @@ namespace quintaro {
 // A console backend in memory, for tests: scripted key bytes, a fixed clock,
 // a count of bells and of screens brought to the display.
 //
-// Key bytes come in batches. `typeahead` bytes are waiting at once; each
-// batch given to `type` arrives when the program next rests (an idle wait or
-// a wait for a key), as a user types after looking at the screen. When the
-// script is used up, a rest delivers Esc (27) so a run always ends; a program
-// that keeps resting after that gets std::logic_error.
+// Input comes in batches. `typeahead` input is waiting at once; each batch
+// given to `type` arrives when the program next rests (an idle wait or a
+// wait for a key), as a user types after looking at the screen. A batch is
+// key bytes, or input items (clicks among them). When the script is used up,
+// a rest delivers Esc (27) so a run always ends; a program that keeps
+// resting after that gets std::logic_error.
 class memorybackend : public backend {
  public:
   void typeahead(std::string_view bytes);
+  void typeahead(const std::vector<inputitem>& items);
   void type(std::string_view bytes);
+  void type(std::vector<inputitem> items);
   void setclock(const clockreading& reading) { clock_ = reading; }
 
   int bells() const noexcept { return bells_; }
@@ -29,9 +32,8 @@ class memorybackend : public backend {
   // The screen as it was last brought to the display.
   const screen& shown() const noexcept { return shown_; }
 
-  void pollkeys(std::deque<std::uint8_t>& keys) override;
-  void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
-                bool idle) override;
+  void pollkeys(inputqueue& keys) override;
+  void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override;
   void show(const screen& shown, screenpos cursor) override;
   void discardinput() override;
   bool copytoclipboard(std::string_view text) override;
@@ -43,8 +45,8 @@ class memorybackend : public backend {
   clockreading now() override { return clock_; }
 
  private:
-  std::deque<std::uint8_t> arrived_;
-  std::deque<std::string> batches_;
+  inputqueue arrived_;
+  std::deque<std::vector<inputitem>> batches_;
   clockreading clock_{2026, 12, 25, 14, 30, 0, 0};
   screen shown_;
   int bells_ = 0;

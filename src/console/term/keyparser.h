@@ -11,7 +11,7 @@
 
 #include "console/pckey.h"
 #include "console/term/keytables.h"
-#include "console/term/utf8decoder.h"
+#include "console/utf8decoder.h"
 
 namespace quintaro {
 

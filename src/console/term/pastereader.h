@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "console/term/utf8decoder.h"
+#include "console/utf8decoder.h"
 
 namespace quintaro {
 

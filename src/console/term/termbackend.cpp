@@ -234,19 +234,18 @@ void termbackend::resize() {
   if (active_ && !suspended_) armemergency();
 }
 
-void termbackend::pollkeys(std::deque<std::uint8_t>& keys) {
+void termbackend::pollkeys(inputqueue& keys) {
   pollinput(keys, false);
 }
 
-void termbackend::pollinput(std::deque<std::uint8_t>& keys, bool always) {
+void termbackend::pollinput(inputqueue& keys, bool always) {
   if (!active_) throw std::logic_error("the terminal was given back");
   handlesignals(false);
   if (!input_.poll(keys, always)) throw fatalsignal{SIGHUP};
   if (input_.takerefused()) output_.bell();
 }
 
-void termbackend::waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
-                           bool idle) {
+void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) {
   // A key that came in the last pollinterval is seen after this update.
   pollinput(keys, false);
   if (!keys.empty()) return;  // a burst of keys: the screen can wait

@@ -38,9 +38,8 @@ class termbackend final : public backend {
   // after any exception; afterwards the backend must not be used.
   void restore() noexcept;
 
-  void pollkeys(std::deque<std::uint8_t>& keys) override;
-  void waitkeys(std::deque<std::uint8_t>& keys, const screen& shown, screenpos cursor,
-                bool idle) override;
+  void pollkeys(inputqueue& keys) override;
+  void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override;
   void show(const screen& shown, screenpos cursor) override;
   void discardinput() override;
   bool copytoclipboard(std::string_view text) override;
@@ -60,7 +59,7 @@ class termbackend final : public backend {
   void setprogmode();
 
   // pollkeys, which asks the kernel at most every pollinterval unless `always`.
-  void pollinput(std::deque<std::uint8_t>& keys, bool always);
+  void pollinput(inputqueue& keys, bool always);
   void present(const screen& shown, screenpos cursor);
   // Sets the timer to the next minute of the local clock; when it cannot,
   // gives the time to wait for instead.

@@ -25,7 +25,7 @@ void terminput::setup(bool utf8) {
   parser_.setmousehook([this](const mousereport& m) { click(m); });
 }
 
-bool terminput::poll(std::deque<std::uint8_t>& keys, bool always) {
+bool terminput::poll(inputqueue& keys, bool always) {
   // A repaint asks after every field it writes; asking the kernel that often
   // costs more than the repaint itself, and a key is still seen within
   // pollinterval, far below what a typist notices.
@@ -37,7 +37,7 @@ bool terminput::poll(std::deque<std::uint8_t>& keys, bool always) {
   return true;
 }
 
-bool terminput::read(std::deque<std::uint8_t>& keys, bool ready) {
+bool terminput::read(inputqueue& keys, bool ready) {
   pollfd in{STDIN_FILENO, POLLIN, static_cast<short>(ready ? POLLIN : 0)};
   if (!ready && ::poll(&in, 1, 0) <= 0) return true;
   if ((in.revents & POLLIN) != 0) {
@@ -56,21 +56,23 @@ bool terminput::read(std::deque<std::uint8_t>& keys, bool ready) {
   return (in.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
-void terminput::feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys) {
+void terminput::feed(const char* bytes, std::size_t count, inputqueue& keys) {
   struct feeding {
-    std::deque<std::uint8_t>*& to;
+    inputqueue*& to;
     ~feeding() { to = nullptr; }
   } during{feeding_ = &keys};
   const std::size_t before = keys.size();
   std::string pass;
   for (std::size_t i = 0; i < count; ++i) {
-    if (const auto paste = paste_.feed(static_cast<std::uint8_t>(bytes[i]), pass)) {
-      parser_.feed(pass, keys);
+    if (auto paste = paste_.feed(static_cast<std::uint8_t>(bytes[i]), pass)) {
+      parser_.feed(pass, parsed_);
       pass.clear();
-      putpaste(*paste, keys);
+      queueparsed(keys);
+      putpaste(std::move(*paste), keys);
     }
   }
-  parser_.feed(pass, keys);
+  parser_.feed(pass, parsed_);
+  queueparsed(keys);
   if (!origin_) refuse(keys, before);
   // The Esc delay and the paste's time limit run from the last byte that came.
   const clock::time_point now = clock::now();
@@ -89,49 +91,46 @@ std::optional<terminput::clock::time_point> terminput::deadline() const noexcept
   return escdeadline_ ? escdeadline_ : pastedeadline_;
 }
 
-void terminput::putpaste(const std::string& text, std::deque<std::uint8_t>& keys) {
-  if (text.empty()) return;
-  keys.push_back(0);
-  keys.push_back(pastecode);
-  keys.insert(keys.end(), text.begin(), text.end());
-  keys.push_back(0);
+void terminput::putpaste(std::string text, inputqueue& keys) {
+  if (!text.empty()) keys.push_back(inputitem::ofpaste(std::move(text)));
 }
 
-void terminput::refuse(std::deque<std::uint8_t>& keys, std::size_t from) {
+void terminput::refuse(inputqueue& keys, std::size_t from) {
   // The form is hidden: only Esc may act on it (Ctrl-C and Ctrl-Z are
   // signals, never keys).
   std::size_t kept = from;
   for (std::size_t i = from; i < keys.size(); ++i) {
-    if (keys[i] == 27) {
-      keys[kept++] = 27;
+    if (keys[i] == inputitem::ofkey(27)) {
+      keys[kept++] = keys[i];
       continue;
     }
-    if (keys[i] == 0 && i + 1 < keys.size() && keys[i + 1] == pastecode) {
-      // a paste, to its closing 0
-      for (i += 2; i < keys.size() && keys[i] != 0;) ++i;
-    } else if (keys[i] == 0) {
-      ++i;  // an extended key's code follows
-    }
+    if (keys[i] == inputitem::ofkey(0)) ++i;  // an extended key's code follows
     refused_ = true;
   }
   keys.resize(kept);
 }
 
-void terminput::expire(std::deque<std::uint8_t>& keys, clock::time_point now) {
+void terminput::queueparsed(inputqueue& keys) {
+  for (const std::uint8_t b : parsed_) keys.push_back(inputitem::ofkey(b));
+  parsed_.clear();
+}
+
+void terminput::expire(inputqueue& keys, clock::time_point now) {
   if (escdeadline_ && now >= *escdeadline_) flushesc(keys);
   if (pastedeadline_ && now >= *pastedeadline_) {
     const std::size_t before = keys.size();
-    if (const auto paste = paste_.endpaste()) putpaste(*paste, keys);
+    if (auto paste = paste_.endpaste()) putpaste(std::move(*paste), keys);
     if (!origin_) refuse(keys, before);
     pastedeadline_.reset();
   }
 }
 
-void terminput::flushesc(std::deque<std::uint8_t>& keys) {
+void terminput::flushesc(inputqueue& keys) {
   std::string held;
   paste_.flushheld(held);
-  parser_.feed(held, keys);
-  parser_.flush(keys);
+  parser_.feed(held, parsed_);
+  parser_.flush(parsed_);
+  queueparsed(keys);
   escdeadline_.reset();
 }
 
@@ -143,15 +142,15 @@ void terminput::click(const mousereport& m) {
   const int row = m.row - origin_->row;
   const int col = m.col - origin_->col;
   if (row < 0 || col < 0 || row >= screen::rows || col >= screen::cols) return;
-  for (const int b : {0, static_cast<int>(clickcode), row, col})
-    feeding_->push_back(static_cast<std::uint8_t>(b));
+  queueparsed(*feeding_);  // the keys before it go first
+  feeding_->push_back(inputitem::ofclick({row, col}));
 }
 
 void terminput::discard() {
   // What has arrived goes through the parser and is thrown away there, so
   // that a key string the flush would cut in two is dropped whole, its tail
   // too when that comes later.
-  std::deque<std::uint8_t> gone;
+  inputqueue gone;
   const bool refused = refused_;  // keys thrown away are not refused
   for (int reads = 0; reads < 64 && readable(); ++reads)
     if (!read(gone)) break;
@@ -160,7 +159,8 @@ void terminput::discard() {
   // to the parser too.
   std::string held;
   paste_.flushheld(held);
-  parser_.feed(held, gone);
+  parser_.feed(held, parsed_);
+  parsed_.clear();
   parser_.discard();
   if (!parser_.pending()) escdeadline_.reset();
 }

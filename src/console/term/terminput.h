@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "console/backend.h"
 #include "console/screen.h"
 #include "console/term/keyparser.h"
 #include "console/term/pastereader.h"
@@ -41,12 +42,12 @@ class terminput {
   // What has arrived, without waiting, asking the kernel at most every
   // pollinterval unless `always`; a lone Esc past its deadline goes out.
   // False when the terminal is gone.
-  bool poll(std::deque<std::uint8_t>& keys, bool always);
+  bool poll(inputqueue& keys, bool always);
   // Reads what has arrived without waiting (`ready`: a poll just said
   // something has); false when the terminal is gone.
-  bool read(std::deque<std::uint8_t>& keys, bool ready = false);
+  bool read(inputqueue& keys, bool ready = false);
   // A lone Esc held past its deadline goes out as the Esc key.
-  void expire(std::deque<std::uint8_t>& keys, clock::time_point now);
+  void expire(inputqueue& keys, clock::time_point now);
   // When a held lone Esc becomes the Esc key, or a paste without its end
   // marker ends; none while nothing is held.
   std::optional<clock::time_point> deadline() const noexcept;
@@ -61,18 +62,21 @@ class terminput {
   bool takerefused() noexcept { return std::exchange(refused_, false); }
 
  private:
-  void feed(const char* bytes, std::size_t count, std::deque<std::uint8_t>& keys);
-  void flushesc(std::deque<std::uint8_t>& keys);
+  void feed(const char* bytes, std::size_t count, inputqueue& keys);
+  void flushesc(inputqueue& keys);
   static bool readable();
   // Drops the keys from `from` on but Esc.
-  void refuse(std::deque<std::uint8_t>& keys, std::size_t from);
+  void refuse(inputqueue& keys, std::size_t from);
+  // The parsed key bytes to the end of `keys`.
+  void queueparsed(inputqueue& keys);
   void click(const mousereport& m);
-  static void putpaste(const std::string& text, std::deque<std::uint8_t>& keys);
+  static void putpaste(std::string text, inputqueue& keys);
 
   keyparser parser_;
+  std::deque<std::uint8_t> parsed_;  // key bytes from the parser, not yet queued
+  inputqueue* feeding_ = nullptr;    // where a click goes while feeding
   pastesplitter paste_{true};
   std::optional<clock::time_point> pastedeadline_;
-  std::deque<std::uint8_t>* feeding_ = nullptr;  // where a click goes while feeding
   std::optional<screenpos> origin_{screenpos{}};
   bool refused_ = false;
   std::optional<clock::time_point> escdeadline_;

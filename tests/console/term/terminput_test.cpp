@@ -43,8 +43,21 @@ class pipedinput {
   int writer_ = -1;
 };
 
-std::vector<int> taken(std::deque<std::uint8_t>& keys) {
-  std::vector<int> out(keys.begin(), keys.end());
+// The key bytes taken, a click as -1 and its row and column, a paste as
+// its text between two -2.
+std::vector<int> taken(inputqueue& keys) {
+  std::vector<int> out;
+  for (const inputitem& i : keys) {
+    if (i.isclick()) {
+      out.insert(out.end(), {-1, i.click->row, i.click->col});
+    } else if (i.ispaste()) {
+      out.push_back(-2);
+      for (const char c : *i.paste) out.push_back(static_cast<std::uint8_t>(c));
+      out.push_back(-2);
+    } else {
+      out.push_back(i.key);
+    }
+  }
   keys.clear();
   return out;
 }
@@ -54,7 +67,7 @@ class TermInputTest : public ::testing::Test {
   void SetUp() override { input.setup(true); }
   pipedinput pipe;
   terminput input;
-  std::deque<std::uint8_t> keys;
+  inputqueue keys;
 };
 
 TEST_F(TermInputTest, LoneEscWaitsForItsDeadline) {
@@ -75,7 +88,7 @@ TEST_F(TermInputTest, ClicksAreMappedFromWhereTheScreenStands) {
   input.screenat(screenpos{1, 3});
   pipe.send("\x1b[<0;11;4M");
   ASSERT_TRUE(input.read(keys));
-  EXPECT_EQ(taken(keys), (std::vector<int>{0, clickcode, 2, 7}));
+  EXPECT_EQ(taken(keys), (std::vector<int>{-1, 2, 7}));
   // Left of and above the screen: nothing.
   pipe.send("\x1b[<0;1;1M\x1b[<0;3;4M");
   ASSERT_TRUE(input.read(keys));
@@ -132,7 +145,7 @@ TEST_F(TermInputTest, APasteIsOneItemAmongTheKeys) {
       "1\x1b[200~2\n\t\x1b"
       "3\xcf\x80\x1b[201~4\x1b[2;5~");
   ASSERT_TRUE(input.read(keys));
-  EXPECT_EQ(taken(keys), (std::vector<int>{'1', 0, pastecode, '2', '3', 0xE3, 0, '4', 0, 146}));
+  EXPECT_EQ(taken(keys), (std::vector<int>{'1', -2, '2', '3', 0xE3, -2, '4', 0, 146}));
   EXPECT_FALSE(input.deadline().has_value());
 }
 
@@ -141,7 +154,7 @@ TEST_F(TermInputTest, APasteSplitAcrossReadsIsStillOne) {
     pipe.send(part);
     ASSERT_TRUE(input.read(keys));
   }
-  EXPECT_EQ(taken(keys), (std::vector<int>{0, pastecode, '5', '6', 0}));
+  EXPECT_EQ(taken(keys), (std::vector<int>{-2, '5', '6', -2}));
 }
 
 TEST_F(TermInputTest, APasteWithoutItsEndEndsAtTheTimeLimit) {
@@ -154,7 +167,7 @@ TEST_F(TermInputTest, APasteWithoutItsEndEndsAtTheTimeLimit) {
   input.expire(keys, due - std::chrono::milliseconds(1));
   EXPECT_TRUE(keys.empty());
   input.expire(keys, due);
-  EXPECT_EQ(taken(keys), (std::vector<int>{0, pastecode, '4', '2', 0}));
+  EXPECT_EQ(taken(keys), (std::vector<int>{-2, '4', '2', -2}));
   pipe.send("\r");
   ASSERT_TRUE(input.read(keys));
   EXPECT_EQ(taken(keys), std::vector<int>{13}) << "the keys after it are keys again";

@@ -111,7 +111,7 @@ TEST_F(StatusLine, WaitingKeysSkipTheUpdate) {
 class latekey : public memorybackend {
  public:
   explicit latekey(int n) : n_(n) {}
-  void pollkeys(std::deque<std::uint8_t>& keys) override {
+  void pollkeys(inputqueue& keys) override {
     if (++polls_ == n_) typeahead("x");
     memorybackend::pollkeys(keys);
   }

@@ -1,4 +1,4 @@
-#include "console/term/utf8decoder.h"
+#include "console/utf8decoder.h"
 
 namespace quintaro {
 

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/calcfields.h"
+#include "calc/formula.h"
+#include "formdb/formdb.h"
+
+namespace quintaro {
+
+// How many formula records a form may hold.
+inline constexpr std::size_t maxformulas = 1000;
+
+// A formula record the form cannot run, and where: its line and the line's
+// column (from 1).
+struct formulafailure {
+  long line = 0;
+  int column = 0;
+  std::string reason;
+};
+
+// The formulas of a form, compiled once at load: every name bound to what it
+// reads, the formulas in an order where each one's inputs come first, and the
+// buffers of an evaluation, so that evaluating allocates nothing.
+class formulaprogram {
+ public:
+  // Computes every formula once, in order (a repaint does this once).
+  void evaluate(const formdb& db);
+  // The result of the field's formula as of the last evaluation (none inside
+  // when it had no result); none outside when no formula names the field.
+  std::optional<std::optional<double>> resultof(std::string_view field) const;
+  // The formula (its place among the database's formula records) whose
+  // computation the last evaluation stopped in with a run-time error.
+  std::optional<std::size_t> stoppedin() const noexcept { return stoppedin_; }
+
+ private:
+  friend std::optional<formulafailure> compileformulas(formdb& db);
+
+  enum class source : std::uint8_t { input, calculator, formula };
+  // A value the formulas read: an input field's text as a number, a
+  // calculator field's number, or a formula's result.
+  struct slot {
+    source from = source::input;
+    std::string name;
+    calcfield field = calcfield::memory;  // from the calculator
+  };
+  struct entry {
+    compiledformula code;              // its names bound to slots
+    std::vector<std::uint32_t> reads;  // the slots it reads, once each
+    std::uint32_t result = 0;          // its own slot
+  };
+  struct named {
+    std::string field;
+    std::uint32_t result;
+  };
+
+  std::vector<slot> slots_;
+  std::vector<entry> entries_;  // in the order of evaluation
+  std::vector<named> byname_;   // sorted by field name
+  std::vector<double> values_;  // per slot
+  std::vector<unsigned char> present_;
+  std::vector<double> stack_;
+  std::optional<std::size_t> stoppedin_;
+};
+
+// Compiles the form's formula records and keeps the program in the database;
+// a form without formulas gets none. Or the first formula, in file order,
+// that cannot run: a syntax error, an unknown name or function, a wrong
+// number of arguments, a formula for a calculator field, for a name without
+// a field or for a field that has one already, a cap exceeded, or a cycle.
+std::optional<formulafailure> compileformulas(formdb& db);
+
+// Evaluates the database's formulas, when it has any.
+void evaluateformulas(formdb& db);
+
+}  // namespace quintaro

@@ -1,0 +1,38 @@
+#!/bin/sh
+# What a user without the test tools gets: `make run` installs only what
+# building and running need, and CMake without GoogleTest builds the program
+# and says that the tests are off.
+# Usage: check_build.sh <cmake> <source dir> <work dir>
+set -u
+cmake=$1 source=$2 work=$3
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The packages make run would install, read from the recipe it would run.
+recipe=$(make -n -C "$source" run 2>&1)
+for tool in gtest gmock vterm benchmark clang lintian; do
+  printf '%s\n' "$recipe" | grep -q -- "$tool" && fail "make run would install a test tool ($tool)"
+done
+printf '%s\n' "$recipe" | grep -q -- libncurses-dev || fail "make run would not install libncurses-dev"
+
+rm -rf "$work"
+if ! "$cmake" -S "$source" -B "$work" -DCMAKE_BUILD_TYPE=Debug \
+     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work.log" 2>&1; then
+  cat "$work.log" >&2
+  fail "cmake without GoogleTest does not configure"
+else
+  grep -q "GoogleTest not found: the tests are off" "$work.log" ||
+    fail "cmake without GoogleTest does not say that the tests are off"
+  "$cmake" --build "$work" --target quintaro --parallel >"$work.log" 2>&1 || {
+    tail -20 "$work.log" >&2
+    fail "cmake without GoogleTest does not build the program"
+  }
+fi
+rm -rf "$work" "$work.log"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "without the test tools: make run asks for none, cmake builds the program"
