@@ -76,15 +76,16 @@ clean:
 # A Debian package of the installed tree, built for /usr so that the program
 # names the folder its form is really installed in, with Debian's hardening
 # flags. dpkg-shlibdeps (dpkg-dev) and file give the package its Depends
-# line. The file dates are those of the last commit, so two builds of the
-# same tree give the same bytes.
+# line. The file dates are those of the last commit, and the source and
+# build folders are mapped away from the debugging information (whose hash
+# is the build id), so two builds of the same tree give the same bytes.
 DEB_EPOCH = $(shell git log -1 --format=%ct 2>/dev/null || stat -c %Y CMakeLists.txt)
 deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 deb: export SOURCE_DATE_EPOCH = $(DEB_EPOCH)
 deb: deps-deb
 	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DBUILD_TESTING=OFF \
-	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(abspath $(DEB_DIR))=build-deb" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_DIR)
 	cd $(DEB_DIR) && cpack -G DEB

@@ -225,16 +225,6 @@ void console::discardkeys() {
   driver_->discardinput();
 }
 
-datereading console::currentdate() {
-  const clockreading now = driver_->now();
-  return {now.year, now.month, now.day};
-}
-
-timereading console::currenttime() {
-  const clockreading now = driver_->now();
-  return {now.hours, now.minutes, now.seconds, now.hundredths};
-}
-
 void console::idle() {
   driver_->waitkeys(keys_, screen_, cursoronscreen(), true);
 }

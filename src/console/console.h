@@ -20,13 +20,6 @@ struct windowpos {
   friend bool operator==(const windowpos&, const windowpos&) = default;
 };
 
-struct datereading {
-  int year, month, day;
-};
-struct timereading {
-  int hours, minutes, seconds, hundredths;
-};
-
 // The console: the PC text screen with numbered windows, the keyboard byte
 // queue and the clock, over a backend. Errors throw runerror.
 class console {
@@ -82,9 +75,7 @@ class console {
   // Every waiting key is discarded, without a bell.
   void discardkeys();
 
-  datereading currentdate();
-  timereading currenttime();
-  // Date and time together, from one reading.
+  // One reading of the clock.
   clockreading now() { return driver_->now(); }
 
   // Nothing is waiting: bring the screen to the display and rest until a key

@@ -250,22 +250,6 @@ TEST(SoundBell, AKeyPressedOnceTheBellRangIsKept) {
   EXPECT_FALSE(con.keywaiting());
 }
 
-// A different value in every field, so that no two can be swapped unseen.
-TEST_F(ConsoleTest, ClockReadingsKeepEveryFieldInItsPlace) {
-  const clockreading reading{2026, 3, 14, 9, 5, 7, 42};
-  mb.setclock(reading);
-  const auto d = con.currentdate();
-  const auto t = con.currenttime();
-  EXPECT_EQ(d.year, 2026);
-  EXPECT_EQ(d.month, 3);
-  EXPECT_EQ(d.day, 14);
-  EXPECT_EQ(t.hours, 9);
-  EXPECT_EQ(t.minutes, 5);
-  EXPECT_EQ(t.seconds, 7);
-  EXPECT_EQ(t.hundredths, 42);
-  EXPECT_EQ(con.now(), reading);
-}
-
 TEST_F(ConsoleTest, WritenewlineGoesBelowTheCursorAndScrollsAtTheBottom) {
   con.openwindow(1, 0x07, 0, "", 0, 0, 3, 20);
   con.writefield(0, 0, 20, "first");

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the Debian package twice with `make deb` and checks it: the same
-# bytes both times, lintian --pedantic with no error and no warning, the
+# Builds the Debian package twice with `make deb`, in two folders, and checks
+# it: the same bytes both times, lintian --pedantic with no error and no warning, the
 # documents Debian wants, the hardened and stripped program.
 # Usage: check_deb.sh <source dir> <work dir>
 # Exits 77 (skipped) without dpkg-deb, dpkg-shlibdeps, file or lintian.
@@ -19,19 +19,16 @@ fail() {
 
 rm -rf "$work"
 mkdir -p "$work"
-if ! make -s -C "$source" deb DEB_DIR="$work/build" >"$work/deb.log" 2>&1; then
-  tail -30 "$work/deb.log" >&2
-  echo "FAIL: make deb" >&2
-  exit 1
-fi
-deb=$(ls "$work"/build/*.deb)
-cp "$deb" "$work/first.deb"
-# The second build starts from the same tree; only the packaging runs again.
-if ! make -s -C "$source" deb DEB_DIR="$work/build" >"$work/deb2.log" 2>&1; then
-  tail -30 "$work/deb2.log" >&2
-  fail "the second make deb"
-fi
-cmp -s "$work/first.deb" "$deb" || fail "two make deb runs give different bytes"
+# Two builds from scratch in two folders: only the tree may decide the bytes.
+for build in a b; do
+  if ! make -s -C "$source" deb DEB_DIR="$work/$build" >"$work/$build.log" 2>&1; then
+    tail -30 "$work/$build.log" >&2
+    echo "FAIL: make deb in $build" >&2
+    exit 1
+  fi
+done
+deb=$(ls "$work"/a/*.deb)
+cmp -s "$deb" "$(ls "$work"/b/*.deb)" || fail "two make deb runs give different bytes"
 
 # lintian exits non-zero on an error or a warning that no override explains.
 if ! lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then

@@ -197,6 +197,22 @@ TEST_F(ShowFields, NeverMovesTheCursor) {
   EXPECT_EQ(con.getcursor(), (windowpos{5, 7}));
 }
 
+// A different value in every part of the reading, so that no two can be
+// swapped unseen on their way to the date and time fields.
+TEST(ReadClock, KeepsEveryPartInItsPlace) {
+  memorybackend driver;
+  driver.setclock({2026, 3, 14, 9, 5, 7, 42});
+  console con{driver};
+  const formdb db;
+  const clockface now = readclock(con);
+  EXPECT_EQ(now.month, 3);
+  EXPECT_EQ(now.day, 14);
+  EXPECT_EQ(now.hours, 9);
+  EXPECT_EQ(now.minutes, 5);
+  EXPECT_EQ(calcvalue(db, now, "date"), "3/14");
+  EXPECT_EQ(calcvalue(db, now, "time"), "9:05");
+}
+
 // A clock that moves on by one minute at every reading.
 class tickingbackend : public memorybackend {
  public:
