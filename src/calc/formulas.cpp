@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -48,6 +49,11 @@ std::optional<formulafailure> compileformulas(formdb& db) {
   if (records.size() > maxformulas)
     return atname(records[maxformulas], "more than " + std::to_string(maxformulas) + " formulas");
 
+  // Every name looked up once, so a form of many fields and long formulas
+  // loads in time linear in its size.
+  std::unordered_set<std::string_view> fields;
+  for (const rec::field& f : db.fields()) fields.insert(f.name);
+
   // The field each formula fills, by name: the first formula for it.
   std::unordered_map<std::string_view, std::uint32_t> formulaof;
   for (std::size_t i = 0; i < records.size(); ++i)
@@ -67,7 +73,7 @@ std::optional<formulafailure> compileformulas(formdb& db) {
     const std::string target = formulanametext(r.name);
     if (calcfieldof(r.name) || isoperand(r.name))
       return atname(r, target + " is a calculator field");
-    if (!db.fieldof(r.name)) return atname(r, "no field record for " + target);
+    if (!fields.contains(r.name)) return atname(r, "no field record for " + target);
     if (formulaof.at(r.name) != i) return atname(r, "a second formula for " + target);
 
     auto compiled = compileformula(r.text);
@@ -88,7 +94,7 @@ std::optional<formulafailure> compileformulas(formdb& db) {
       if (field == calcfield::date || field == calcfield::time)
         return attext(r, n.at, "the clock field " + shown + " has no number");
       // The memory is there whether the form shows it or not.
-      if (field != calcfield::memory && !db.fieldof(n.name))
+      if (field != calcfield::memory && !fields.contains(n.name))
         return attext(r, n.at, "unknown name " + shown);
       auto [at, added] = slotof.emplace(n.name, static_cast<std::uint32_t>(program->slots_.size()));
       if (added)
