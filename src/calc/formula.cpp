@@ -210,26 +210,25 @@ class compiler {
     return true;
   }
 
-  bool sum() {
-    if (!product()) return false;
-    while (tok_.kind == tokenkind::op && (tok_.op == '+' || tok_.op == '-')) {
-      const formulaop op = tok_.op == '+' ? formulaop::add : formulaop::subtract;
+  // One level of operators that group to the left, over the level `next`.
+  template <bool (compiler::*next)()>
+  bool leftgrouped(char first, formulaop firstop, char second, formulaop secondop) {
+    if (!(this->*next)()) return false;
+    while (tok_.kind == tokenkind::op && (tok_.op == first || tok_.op == second)) {
+      const formulaop op = tok_.op == first ? firstop : secondop;
       advance();
-      if (!product()) return false;
+      if (!(this->*next)()) return false;
       emit(op);
     }
     return true;
   }
 
+  bool sum() {
+    return leftgrouped<&compiler::product>('+', formulaop::add, '-', formulaop::subtract);
+  }
+
   bool product() {
-    if (!signedterm()) return false;
-    while (tok_.kind == tokenkind::op && (tok_.op == '*' || tok_.op == '/')) {
-      const formulaop op = tok_.op == '*' ? formulaop::multiply : formulaop::divide;
-      advance();
-      if (!signedterm()) return false;
-      emit(op);
-    }
-    return true;
+    return leftgrouped<&compiler::signedterm>('*', formulaop::multiply, '/', formulaop::divide);
   }
 
   bool signedterm() {
