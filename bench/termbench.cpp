@@ -7,6 +7,9 @@
 //
 //   termbench [--reps N] [--startups N] [--idle SECONDS] [--quiet MS]
 //             [--only NAME,NAME] [--show]
+//
+// TERMBENCH_BEFORE=PROGRAM (and TERMBENCH_BEFORE_FORMS=FOLDER) adds an older
+// build of the calculator, named "before", to the same run.
 
 #include <poll.h>
 #include <sys/syscall.h>
@@ -584,13 +587,15 @@ void printgoals(const samples& all) {
       {"idle CPU at most 0.02 % of one core", medianof(all, "idle cpu", q), 0.02, " %"},
       {"idle wake-ups at most 1 per s", medianof(all, "idle wakeups", q), 1.0, "/s"},
       {"start-up to complete screen under 5 ms", medianof(all, "startup", q), 5.0, " ms"},
+      {"start-up within 1.5x of the raw echo", medianof(all, "startup", q),
+       times(medianof(all, "startup", "rawecho"), 1.5), " ms"},
       {"Esc to exit under 30 ms", medianof(all, "quit", q), 30.0, " ms"},
-      {"digit latency within 1.5x of the raw echo", medianof(all, "digit", q),
-       times(medianof(all, "digit", "rawecho"), 1.5), " ms"},
+      {"digit latency within 1.3x of the raw echo", medianof(all, "digit", q),
+       times(medianof(all, "digit", "rawecho"), 1.3), " ms"},
       {"digit latency no worse than the better peer", medianof(all, "digit", q), betterpeer, " ms"},
-      {"bytes per digit within 1.5x of the fewest", medianof(all, "digit bytes", q),
-       times(medianof(all, "digit fewest", q), 1.5), " bytes"},
-      {"peak resident under 3.5 MiB", medianof(all, "peak rss", q), 3.5, " MiB"},
+      {"bytes per digit within 1.2x of the fewest", medianof(all, "digit bytes", q),
+       times(medianof(all, "digit fewest", q), 1.2), " bytes"},
+      {"peak resident at most 3.0 MiB", medianof(all, "peak rss", q), 3.0, " MiB"},
   };
   std::cout << "\nGoals of the calculator:\n";
   for (const goal& g : goals) {
@@ -655,6 +660,13 @@ int main(int argc, char** argv) {
       quintarosubject(quintarobin != nullptr ? quintarobin : TERMBENCH_QUINTARO,
                       formsdir != nullptr ? formsdir : TERMBENCH_FORMS),
       rawechosubject(TERMBENCH_RAWECHO), scsubject(scratch), dialogsubject()};
+  // An older build of the calculator beside this one, to show a change.
+  if (const char* before = std::getenv("TERMBENCH_BEFORE"); before != nullptr) {
+    const char* beforeforms = std::getenv("TERMBENCH_BEFORE_FORMS");
+    subjects.push_back(
+        quintarosubject(before, beforeforms != nullptr ? beforeforms : TERMBENCH_FORMS));
+    subjects.back().name = "before";
+  }
   if (!opt.only.empty()) {
     for (subject& s : subjects)
       if (std::find(opt.only.begin(), opt.only.end(), s.name) == opt.only.end())

@@ -25,6 +25,9 @@ namespace quintaro {
 
 namespace {
 
+// Far more than the terminal library takes to read an entry.
+constexpr std::size_t setuproom = 64 * 1024;
+
 bool sameminute(const clockreading& a, const clockreading& b) {
   return a.minutes == b.minutes && a.hours == b.hours && a.day == b.day && a.month == b.month &&
          a.year == b.year;
@@ -81,6 +84,15 @@ bool termbackend::setup(std::string& failure) {
     librarysetup& operator=(const librarysetup&) = delete;
   };
   std::optional<librarysetup> settingup(std::in_place);
+  // The terminal library leaves some of its allocations unchecked while it
+  // reads the entry and its names, and crashes when one fails: it gets its
+  // room, or the program refuses to start.
+  if (void* room = std::malloc(setuproom)) {
+    std::free(room);
+  } else {
+    failure = "not enough memory to set up the terminal";
+    return false;
+  }
   if (!probeterminal(name, failure)) return false;
   loaded_ = true;
   const termcaps caps = termcaps::load(name);
@@ -234,7 +246,8 @@ void termbackend::pollinput(inputqueue& keys, bool always) {
 }
 
 void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) {
-  pollinput(keys, true);
+  // A key that came in the last pollinterval is seen after this update.
+  pollinput(keys, false);
   if (!keys.empty()) return;  // a burst of keys: the screen can wait
   present(shown, cursor);
   if (idle) {
@@ -265,7 +278,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
       throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
     handlesignals(ready > 0 && fds[1].revents != 0);
     if (output_.invalid()) present(shown, cursor);
-    if (ready > 0 && fds[0].revents != 0 && !input_.read(keys)) throw fatalsignal{SIGHUP};
+    if (ready > 0 && fds[0].revents != 0 && !input_.read(keys, true)) throw fatalsignal{SIGHUP};
     if (input_.takerefused()) output_.bell();
     input_.expire(keys, clock::now());
     if (!keys.empty()) break;
@@ -273,6 +286,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
       std::uint64_t expirations = 0;
       // ECANCELED when the clock was set: a reason to repaint as well.
       [[maybe_unused]] const ssize_t n = read(timerfd_, &expirations, sizeof expirations);
+      armedminute_ = 0;
       break;
     }
     if (blindminute && clock::now() >= *blindminute) break;
@@ -287,9 +301,14 @@ std::optional<termbackend::clock::time_point> termbackend::armminutetimer() {
   localtime_r(&now.tv_sec, &local);
   itimerspec at{};
   at.it_value.tv_sec = now.tv_sec - local.tm_sec + 60;
+  // Set already for that minute, by the wait before.
+  if (armedminute_ == at.it_value.tv_sec) return std::nullopt;
   // Absolute on the real clock, so that setting the clock wakes the wait.
-  if (timerfd_settime(timerfd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0)
+  if (timerfd_settime(timerfd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0) {
+    armedminute_ = at.it_value.tv_sec;
     return std::nullopt;
+  }
+  armedminute_ = 0;
   const auto left =
       std::chrono::seconds(at.it_value.tv_sec - now.tv_sec) - std::chrono::nanoseconds(now.tv_nsec);
   return clock::now() + std::chrono::duration_cast<clock::duration>(left);

@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,7 +82,8 @@ class termbackend final : public backend {
   termoutput output_;
 
   int timerfd_ = -1;
-  clockreading lastreturn_{};  // the clock when a wait last gave control back
+  std::int64_t armedminute_ = 0;  // when the timer is set to go off; 0: not set
+  clockreading lastreturn_{};     // the clock when a wait last gave control back
 };
 
 }  // namespace quintaro

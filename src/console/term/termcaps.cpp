@@ -3,6 +3,9 @@
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 
+#include <charconv>
+#include <utility>
+
 #include "console/term/termprobe.h"
 
 namespace quintaro {
@@ -66,6 +69,64 @@ bool pasteandclipboard(std::string_view termname) {
 }
 
 }  // namespace
+
+paramcap::paramcap(std::string cap) : cap_(std::move(cap)) {
+  constexpr auto none = std::string_view::npos;
+  std::string_view rest = cap_;
+  std::size_t at = rest.find('%');
+  if (at == none) return;
+  prefix_ = rest.substr(0, at);
+  rest.remove_prefix(at);
+  if (rest.starts_with("%i")) {
+    increment_ = 1;
+    rest.remove_prefix(2);
+  }
+  if (!rest.starts_with("%p1%d")) return;
+  rest.remove_prefix(5);
+  at = rest.find('%');
+  if (at != none) {
+    middle_ = rest.substr(0, at);
+    rest.remove_prefix(at);
+    if (!rest.starts_with("%p2%d")) return;
+    rest.remove_prefix(5);
+    if (rest.find('%') != none) return;
+    twoparams_ = true;
+  }
+  suffix_ = rest;
+  plain_ = true;
+}
+
+void paramcap::append(std::string& out, int p1, int p2) const {
+  if (cap_.empty()) return;
+  if (!plain_) {
+    // tiparm takes as many parameters as the string uses.
+    out += format(cap_, p1, p2);
+    return;
+  }
+  char digits[12];
+  out += prefix_;
+  auto r = std::to_chars(digits, digits + sizeof digits, p1 + increment_);
+  out.append(digits, r.ptr);
+  if (twoparams_) {
+    out += middle_;
+    r = std::to_chars(digits, digits + sizeof digits, p2 + increment_);
+    out.append(digits, r.ptr);
+  }
+  out += suffix_;
+}
+
+std::size_t paramcap::size(int p1, int p2) const {
+  if (cap_.empty()) return 0;
+  if (!plain_) return format(cap_, p1, p2).size();
+  const auto digits = [](int n) {
+    std::size_t d = 1;
+    for (; n >= 10; n /= 10) ++d;
+    return d;
+  };
+  std::size_t n = prefix_.size() + digits(p1 + increment_) + suffix_.size();
+  if (twoparams_) n += middle_.size() + digits(p2 + increment_);
+  return n;
+}
 
 termcaps termcaps::load(std::string_view termname) {
   termcaps t;

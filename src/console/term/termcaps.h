@@ -44,6 +44,31 @@ struct termcaps {
 // A string with parameters, filled in (tiparm). Empty when `cap` is.
 std::string format(const std::string& cap, int p1);
 std::string format(const std::string& cap, int p1, int p2);
+
+// A string with one or two numeric parameters, filled in for each use. The
+// cursor motions of most terminals have the plain form "prefix, %i (both
+// count from 1), %p1%d, then middle %p2%d, suffix" with no other %: those
+// are filled in here directly, each use costing a few bytes' copy; any other
+// goes through tiparm. The bytes are the same either way.
+class paramcap {
+ public:
+  paramcap() = default;
+  explicit paramcap(std::string cap);
+
+  bool empty() const noexcept { return cap_.empty(); }
+  bool plain() const noexcept { return plain_; }
+  // Appends the string with its parameters; nothing when it is empty.
+  void append(std::string& out, int p1, int p2 = 0) const;
+  // The size of what append would add.
+  std::size_t size(int p1, int p2 = 0) const;
+
+ private:
+  std::string cap_;
+  bool plain_ = false;
+  bool twoparams_ = false;
+  int increment_ = 0;
+  std::string prefix_, middle_, suffix_;
+};
 std::string format(const std::string& cap, const std::string& p1, const std::string& p2);
 
 }  // namespace quintaro

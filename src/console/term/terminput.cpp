@@ -37,14 +37,17 @@ bool terminput::poll(inputqueue& keys, bool always) {
   return true;
 }
 
-bool terminput::read(inputqueue& keys) {
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  if (::poll(&in, 1, 0) <= 0) return true;
+bool terminput::read(inputqueue& keys, bool ready) {
+  pollfd in{STDIN_FILENO, POLLIN, static_cast<short>(ready ? POLLIN : 0)};
+  if (!ready && ::poll(&in, 1, 0) <= 0) return true;
   if ((in.revents & POLLIN) != 0) {
     char bytes[512];
     const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
     if (n > 0) {
       feed(bytes, static_cast<std::size_t>(n), keys);
+      // All that had come is read: the repaint that follows need not ask
+      // the kernel again at once.
+      nextpoll_ = clock::now() + pollinterval;
       return true;
     }
     // 0 is the end of the terminal; EIO a terminal that hung up.

@@ -43,8 +43,9 @@ class terminput {
   // pollinterval unless `always`; a lone Esc past its deadline goes out.
   // False when the terminal is gone.
   bool poll(inputqueue& keys, bool always);
-  // Reads what has arrived without waiting; false when the terminal is gone.
-  bool read(inputqueue& keys);
+  // Reads what has arrived without waiting (`ready`: a poll just said
+  // something has); false when the terminal is gone.
+  bool read(inputqueue& keys, bool ready = false);
   // A lone Esc held past its deadline goes out as the Esc key.
   void expire(inputqueue& keys, clock::time_point now);
   // When a held lone Esc becomes the Esc key, or a paste without its end

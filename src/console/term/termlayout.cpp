@@ -40,12 +40,19 @@ std::vector<std::string> wrap(std::string_view text, int width) {
 
 extent usedextent(const screen& s, screenpos cursor) noexcept {
   extent e{cursor.row + 1, cursor.col + 1};
-  for (int r = 0; r < screen::rows; ++r)
-    for (int c = 0; c < screen::cols; ++c)
-      if (!looksempty(s.at(r, c))) {
-        e.rows = std::max(e.rows, r + 1);
-        e.cols = std::max(e.cols, c + 1);
-      }
+  // From the bottom right: each row only needs looking at right of the
+  // widest one found so far, so a framed form takes a row or two.
+  bool rowfound = false;
+  for (int r = screen::rows - 1; r >= 0; --r) {
+    for (int c = screen::cols - 1; c >= e.cols || (!rowfound && c >= 0); --c) {
+      if (looksempty(s.at(r, c))) continue;
+      if (!rowfound) e.rows = std::max(e.rows, r + 1);
+      rowfound = true;
+      e.cols = std::max(e.cols, c + 1);
+      break;
+    }
+    if (e.cols == screen::cols && rowfound) break;
+  }
   return e;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cwchar>
 
 namespace quintaro {
@@ -45,9 +46,24 @@ bool resetscolours(std::string_view sgr0) {
 
 void termoutput::setup(const termcaps& caps) {
   caps_ = caps;
+  // Room for a whole screen's update: no growing while one is made.
+  out_.reserve(8192);
+  cup_ = paramcap(caps.cup);
+  hpa_ = paramcap(caps.hpa);
+  vpa_ = paramcap(caps.vpa);
+  cuf_ = paramcap(caps.cuf);
+  cub_ = paramcap(caps.cub);
+  cud_ = paramcap(caps.cud);
+  cuu_ = paramcap(caps.cuu);
   const bool cancolour = !caps.setaf.empty() || !caps.setf.empty();
   colours_ = choosecolourmode(cancolour ? caps.colours : 0, cancolour ? caps.pairs : 0);
-  for (int a = 0; a < 256; ++a) styles_[a] = stylefor(static_cast<std::uint8_t>(a), colours_);
+  for (int a = 0; a < 256; ++a) {
+    const cellstyle st = stylefor(static_cast<std::uint8_t>(a), colours_);
+    styles_[a] = st;
+    for (const bool linedraw : {false, true})
+      pens_[a][linedraw ? 1 : 0] =
+          pen{st.fg, st.bg, st.bold, st.blink, st.reverse, linedraw && !st.hidden ? 1 : 0};
+  }
   const glyphset glyphs =
       makeglyphs(localeshows, caps.smacs.empty() ? std::string() : acslettersof(caps.acsc));
   for (int b = 0; b < 256; ++b) {
@@ -98,9 +114,13 @@ void termoutput::present(const screen& shown, screenpos cursor, cursorshape shap
   if (repaintall_ || notice_ || !havelast_ || placed != placed_) {
     redraw(shown, placed);
   } else {
-    for (int r = 0; r < placed.rows; ++r)
+    static_assert(sizeof(cell) == 2, "cells compare as bytes");
+    const auto width = static_cast<std::size_t>(placed.cols) * sizeof(cell);
+    for (int r = 0; r < placed.rows; ++r) {
+      if (std::memcmp(&shown.at(r, 0), &last_.at(r, 0), width) == 0) continue;
       for (int c = 0; c < placed.cols; ++c)
         if (shown.at(r, c) != last_.at(r, c)) putcell(r, c, shown.at(r, c));
+    }
   }
   last_ = shown;
   havelast_ = true;
@@ -121,10 +141,6 @@ void termoutput::present(const screen& shown, screenpos cursor, cursorshape shap
 void termoutput::redraw(const screen& shown, extent placed) {
   const screenpos at{(terminal_.rows - placed.rows) / 2, (terminal_.cols - placed.cols) / 2};
   if (at != origin_) {
-    // The cached moves are by place on the screen.
-    for (std::string& s : cupcache_) s.clear();
-    for (std::string& s : hpacache_) s.clear();
-    for (std::string& s : vpacache_) s.clear();
     origin_ = at;
   }
   clearscreen();
@@ -137,7 +153,7 @@ void termoutput::redraw(const screen& shown, extent placed) {
 void termoutput::drawnotice(extent need) {
   clearscreen();
   for (const noticeline& line : sizenotice(need, terminal_)) {
-    out_ += format(caps_.cup, line.row, line.col);
+    cup_.append(out_, line.row, line.col);
     out_ += line.text;
   }
   cursorknown_ = false;
@@ -165,7 +181,7 @@ void termoutput::clearscreen() {
   if (!caps_.clear.empty()) {
     out_ += caps_.clear;
   } else {
-    out_ += format(caps_.cup, 0, 0);
+    cup_.append(out_, 0, 0);
     out_ += caps_.ed;
   }
   cursorknown_ = true;
@@ -173,9 +189,8 @@ void termoutput::clearscreen() {
   havelast_ = false;
 }
 
-termoutput::pen termoutput::penof(const cell& c) const noexcept {
-  const cellstyle& s = styles_[c.attr];
-  return pen{s.fg, s.bg, s.bold, s.blink, s.reverse, linedraw_[c.ch] && !s.hidden ? 1 : 0};
+const termoutput::pen& termoutput::penof(const cell& c) const noexcept {
+  return pens_[c.attr][linedraw_[c.ch] ? 1 : 0];
 }
 
 std::string_view termoutput::bytesof(const cell& c) const noexcept {
@@ -186,6 +201,14 @@ std::string_view termoutput::bytesof(const cell& c) const noexcept {
 void termoutput::putcell(int row, int col, const cell& c) {
   const int r = origin_.row + row;
   const int k = origin_.col + col;
+  // The common case: the next cell of a run, in the colours of the moment.
+  if (cursorknown_ && r == row_ && k == col_ && k + 1 < terminal_.cols && pen_ &&
+      *pen_ == penof(c)) {
+    const std::string_view bytes = bytesof(c);
+    out_.append(bytes.data(), bytes.size());
+    ++col_;
+    return;
+  }
   if (r >= terminal_.rows || k >= terminal_.cols) return;
   // The bottom-right cell scrolls a terminal that wraps at once, unless
   // wrapping is switched off around it.
@@ -235,109 +258,115 @@ void termoutput::moveto(int row, int col) {
     pen_ = aftersgr0_;
     if (aftersgr0_.fg == -2) pen_.reset();
   }
-  route_ = cupat(row, col);
+  // The sizes of the ways first; only the cheapest is written.
+  enum class vertical { none, vpa, down, up, up1 };
+  vertical v = vertical::none;
+  std::size_t vsize = 0;
+  hway h{};
   if (cursorknown_) {
-    trial_.clear();
     if (row != row_) {
-      // A vertical move keeps the column; then along the row.
       const int dr = row - row_;
-      std::string_view vertical = vpaat(row);
-      const std::string& counts =
-          dr > 0 ? counted(caps_.cud, dr, cudcache_) : counted(caps_.cuu, -dr, cuucache_);
-      if (vertical.empty() || (!counts.empty() && counts.size() < vertical.size()))
-        vertical = counts;
-      if (dr == -1 && !caps_.cuu1.empty() &&
-          (vertical.empty() || caps_.cuu1.size() < vertical.size()))
-        vertical = caps_.cuu1;
-      trial_ = vertical;
+      const auto offer = [&](std::size_t size, vertical how) {
+        if (size > 0 && (v == vertical::none || size < vsize)) {
+          vsize = size;
+          v = how;
+        }
+      };
+      offer(vpa_.size(row), vertical::vpa);
+      offer(dr > 0 ? cud_.size(dr) : cuu_.size(-dr), dr > 0 ? vertical::down : vertical::up);
+      if (dr == -1) offer(caps_.cuu1.size(), vertical::up1);
     }
-    if ((row == row_ || !trial_.empty()) && trial_.size() < route_.size() &&
-        horizontal(row, col_, col, trial_) && trial_.size() < route_.size())
-      route_.swap(trial_);
+    if (row == row_ || v != vertical::none) h = cheapest(row, col_, col);
   }
-  out_ += route_;
+  if (h.how != hway::none && vsize + h.size < cup_.size(row, col)) {
+    switch (v) {
+      case vertical::none:
+        break;
+      case vertical::vpa:
+        vpa_.append(out_, row);
+        break;
+      case vertical::down:
+        cud_.append(out_, row - row_);
+        break;
+      case vertical::up:
+        cuu_.append(out_, row_ - row);
+        break;
+      case vertical::up1:
+        out_ += caps_.cuu1;
+        break;
+    }
+    emit(h, row, col_, col);
+  } else {
+    cup_.append(out_, row, col);
+  }
   cursorknown_ = true;
   row_ = row;
   col_ = col;
 }
 
-bool termoutput::horizontal(int row, int from, int to, std::string& into) {
-  if (from == to) return true;
-  const int n = to > from ? to - from : from - to;
-  std::string_view best;
-  const auto offer = [&](std::string_view s) {
-    if (!s.empty() && (best.empty() || s.size() < best.size())) best = s;
+termoutput::hway termoutput::cheapest(int row, int from, int to) const {
+  if (from == to) return {0, hway::same};
+  hway best{};
+  const auto offer = [&best](std::size_t size, hway::kind how) {
+    if (size > 0 && (best.how == hway::none || size < best.size)) best = {size, how};
   };
-  offer(hpaat(to));
-  offer(to > from ? counted(caps_.cuf, n, cufcache_) : counted(caps_.cub, n, cubcache_));
-  if (to < from && !caps_.cub1.empty() &&
-      (best.empty() || static_cast<std::size_t>(n) * caps_.cub1.size() < best.size())) {
-    repeat_.clear();
-    for (int i = 0; i < n; ++i) repeat_ += caps_.cub1;
-    offer(repeat_);
+  const int n = to > from ? to - from : from - to;
+  offer(hpa_.size(to), hway::hpa);
+  if (to > from) {
+    offer(cuf_.size(n), hway::forward);
+  } else {
+    offer(cub_.size(n), hway::back);
+    offer(static_cast<std::size_t>(n) * caps_.cub1.size(), hway::backspaces);
+    if (to == 0) offer(caps_.cr.size(), hway::cr);
   }
-  if (to == 0) offer(caps_.cr);
   // Writing the cells in between again (after a CR when going back), when
   // they show the screen as it is in the colours of the moment.
-  int first = from;
-  over_.clear();
-  if (to < from) {
-    first = caps_.cr.empty() || origin_.col != 0 ? to : 0;
-    over_ = caps_.cr;
-  }
+  const bool back = to < from;
+  const int first = !back ? from : (caps_.cr.empty() || origin_.col != 0 ? to : 0);
   if (havelast_ && pen_ && first < to && first >= origin_.col) {
-    bool fits = true;
-    for (int k = first; fits && k < to; ++k) {
+    std::size_t size = back ? caps_.cr.size() : 0;
+    for (int k = first; k < to; ++k) {
       const cell& c = last_.at(row - origin_.row, k - origin_.col);
-      if (penof(c) != *pen_ || (!best.empty() && over_.size() >= best.size()))
-        fits = false;
-      else
-        over_ += bytesof(c);
+      if (penof(c) != *pen_) return best;
+      size += bytesof(c).size();
+      if (best.how != hway::none && size >= best.size) return best;
     }
-    if (fits) offer(over_);
+    offer(size, back ? hway::croverwrite : hway::overwrite);
   }
-  if (best.empty()) return false;
-  into += best;
-  return true;
+  return best;
 }
 
-const std::string& termoutput::cupat(int row, int col) {
-  const int r = row - origin_.row;
-  const int c = col - origin_.col;
-  if (r < 0 || c < 0 || r >= screen::rows || c >= screen::cols) {
-    formatted_ = format(caps_.cup, row, col);
-    return formatted_;
+void termoutput::emit(hway h, int row, int from, int to) {
+  const auto over = [&](int first) {
+    for (int k = first; k < to; ++k) out_ += bytesof(last_.at(row - origin_.row, k - origin_.col));
+  };
+  switch (h.how) {
+    case hway::none:
+    case hway::same:
+      break;
+    case hway::hpa:
+      hpa_.append(out_, to);
+      break;
+    case hway::forward:
+      cuf_.append(out_, to - from);
+      break;
+    case hway::back:
+      cub_.append(out_, from - to);
+      break;
+    case hway::backspaces:
+      for (int i = to; i < from; ++i) out_ += caps_.cub1;
+      break;
+    case hway::cr:
+      out_ += caps_.cr;
+      break;
+    case hway::overwrite:
+      over(from);
+      break;
+    case hway::croverwrite:
+      out_ += caps_.cr;
+      over(0);
+      break;
   }
-  std::string& s = cupcache_[static_cast<std::size_t>(r * screen::cols + c)];
-  if (s.empty()) s = format(caps_.cup, row, col);
-  return s;
-}
-
-const std::string& termoutput::hpaat(int col) {
-  static const std::string none;
-  const int c = col - origin_.col;
-  if (caps_.hpa.empty() || c < 0 || c >= static_cast<int>(hpacache_.size())) return none;
-  std::string& s = hpacache_[static_cast<std::size_t>(c)];
-  if (s.empty()) s = format(caps_.hpa, col);
-  return s;
-}
-
-const std::string& termoutput::vpaat(int row) {
-  static const std::string none;
-  const int r = row - origin_.row;
-  if (caps_.vpa.empty() || r < 0 || r >= static_cast<int>(vpacache_.size())) return none;
-  std::string& s = vpacache_[static_cast<std::size_t>(r)];
-  if (s.empty()) s = format(caps_.vpa, row);
-  return s;
-}
-
-const std::string& termoutput::counted(const std::string& cap, int n,
-                                       std::array<std::string, 81>& cache) {
-  static const std::string none;
-  if (cap.empty() || n <= 0 || n >= static_cast<int>(cache.size())) return none;
-  std::string& s = cache[static_cast<std::size_t>(n)];
-  if (s.empty()) s = format(cap, n);
-  return s;
 }
 
 void termoutput::write() {

@@ -71,24 +71,34 @@ class termoutput {
   void putcell(int row, int col, const cell& c);
   void topen(const pen& want);
   void moveto(int row, int col);
-  // Appends the cheapest way along terminal row `row` from column `from`
-  // to `to`; false when the terminal has none.
-  bool horizontal(int row, int from, int to, std::string& into);
+  // A way along one row, by its size.
+  struct hway {
+    std::size_t size = 0;
+    enum kind : std::uint8_t {
+      none,  // the terminal has none
+      same,
+      hpa,
+      forward,
+      back,
+      backspaces,
+      cr,
+      overwrite,    // the cells in between written again
+      croverwrite,  // a CR, then the cells up to the place
+    } how = none;
+  };
+  // The cheapest way along terminal row `row` from column `from` to `to`.
+  hway cheapest(int row, int from, int to) const;
+  void emit(hway h, int row, int from, int to);
   void clearscreen();
   void write();
 
-  pen penof(const cell& c) const noexcept;
+  const pen& penof(const cell& c) const noexcept;
   std::string_view bytesof(const cell& c) const noexcept;
-
-  const std::string& cupat(int row, int col);
-  const std::string& hpaat(int col);
-  const std::string& vpaat(int row);
-  static const std::string& counted(const std::string& cap, int n,
-                                    std::array<std::string, 81>& cache);
 
   termcaps caps_;
   colourmode colours_ = colourmode::mono;
   std::array<cellstyle, 256> styles_{};
+  std::array<std::array<pen, 2>, 256> pens_{};  // by attribute, then line drawing
   std::array<std::string, 256> glyphbytes_{};
   std::array<bool, 256> linedraw_{};
   std::array<std::string, 16> fgcache_{}, bgcache_{};
@@ -109,13 +119,9 @@ class termoutput {
   int cursorvisible_ = -1;
   std::optional<cursorshape> shape_;
 
-  // Formatted sequences, by place on the screen (cup) or count.
-  std::array<std::string, screen::rows * screen::cols> cupcache_{};
-  std::array<std::string, 81> hpacache_{}, vpacache_{}, cufcache_{}, cubcache_{}, cudcache_{},
-      cuucache_{};
+  paramcap cup_, hpa_, vpa_, cuf_, cub_, cud_, cuu_;
 
   std::string out_;
-  std::string route_, trial_, repeat_, over_, formatted_;  // scratch for the moves
 };
 
 }  // namespace quintaro
