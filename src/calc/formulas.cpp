@@ -67,6 +67,7 @@ std::optional<formulafailure> compileformulas(formdb& db) {
   std::unordered_map<std::string, std::uint32_t> slotof;
 
   std::vector<compiledformula> codes;
+  std::vector<std::vector<std::uint32_t>> slotsread(records.size());  // once each
   std::vector<std::vector<std::size_t>> reads(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     const rec::formula& r = records[i];
@@ -81,8 +82,9 @@ std::optional<formulafailure> compileformulas(formdb& db) {
       return attext(r, bad->at, bad->reason);
     compiledformula code = std::move(std::get<compiledformula>(compiled));
 
-    // Bind each of the formula's names to its slot.
-    std::vector<std::uint32_t> bound;
+    // Bind each of the formula's names to its slot; different names have
+    // different slots.
+    std::vector<std::uint32_t>& bound = slotsread[i];
     for (const formulaname& n : code.names) {
       const std::string shown = formulanametext(n.name);
       if (const auto f = formulaof.find(n.name); f != formulaof.end()) {
@@ -124,10 +126,7 @@ std::optional<formulafailure> compileformulas(formdb& db) {
   for (std::size_t i : std::get<std::vector<std::size_t>>(order)) {
     formulaprogram::entry e;
     e.result = static_cast<std::uint32_t>(i);
-    for (const formulastep& s : codes[i].steps)
-      if (s.op == formulaop::name &&
-          std::find(e.reads.begin(), e.reads.end(), s.arg) == e.reads.end())
-        e.reads.push_back(s.arg);
+    e.reads = std::move(slotsread[i]);
     depth = std::max(depth, codes[i].stackdepth);
     e.code = std::move(codes[i]);
     program->entries_.push_back(std::move(e));

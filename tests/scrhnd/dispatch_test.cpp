@@ -482,7 +482,7 @@ class FormulaField : public ::testing::Test, protected formrig {
   }
 };
 
-TEST_F(FormulaField, IsPaintedFromItsOperandAndRefusesTyping) {
+TEST_F(FormulaField, IsPaintedFromItsOperandAndRefusesTypingAndPasting) {
   showfields(e);
   EXPECT_EQ(cells(1, 20, 12), "0           ");
   standon("Price", 0);
@@ -492,6 +492,7 @@ TEST_F(FormulaField, IsPaintedFromItsOperandAndRefusesTyping) {
   standon("Total", 21);
   for (const keyevent k : {ch('7'), key(keykind::del), key(keykind::bdel)})
     EXPECT_FALSE(handlekey(e, k)) << static_cast<int>(k.kind);
+  EXPECT_FALSE(pastetext(e, "12"));
   EXPECT_FALSE(db.textof("Total"));
   EXPECT_EQ(con.getcursor(), (windowpos{1, 21}));
 }
