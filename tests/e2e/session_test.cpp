@@ -52,15 +52,22 @@ std::vector<std::vector<cell>> snapshot(const ptysession& t) {
 
 constexpr const char* sizenotice = "Please make the terminal at least 80x24";
 
-TEST(calcresize, TooSmallATerminalShowsANoticeAndGrowingBackRepaintsAll) {
-  scratchdir dir;
-  ptysession t(calculator(dir));
+// X = 6 and Y = 4 with every result shown: the screen and the cursor then.
+void settle6and4(ptysession& t, std::vector<std::vector<cell>>& screen, cursorstate& cursor) {
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
   t.send("6\t4");
   ASSERT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience)) << t.dump();
   ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
-  const auto before = snapshot(t);
-  const cursorstate cursorbefore = t.cursor();
+  screen = snapshot(t);
+  cursor = t.cursor();
+}
+
+TEST(calcresize, TooSmallATerminalShowsANoticeAndGrowingBackRepaintsAll) {
+  scratchdir dir;
+  ptysession t(calculator(dir));
+  std::vector<std::vector<cell>> before;
+  cursorstate cursorbefore;
+  ASSERT_NO_FATAL_FAILURE(settle6and4(t, before, cursorbefore));
 
   t.resize(20, 60);
   ASSERT_TRUE(t.waitfortext(sizenotice, patience)) << t.dump();
@@ -82,12 +89,9 @@ TEST(calcresize, TooSmallATerminalShowsANoticeAndGrowingBackRepaintsAll) {
 TEST(calcresize, KeysWhileTheNoticeShowsAreRefusedWithTheBell) {
   scratchdir dir;
   ptysession t(calculator(dir));
-  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
-  t.send("6\t4");
-  ASSERT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience)) << t.dump();
-  ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
-  const auto before = snapshot(t);
-  const cursorstate cursorbefore = t.cursor();
+  std::vector<std::vector<cell>> before;
+  cursorstate cursorbefore;
+  ASSERT_NO_FATAL_FAILURE(settle6and4(t, before, cursorbefore));
 
   t.resize(20, 60);
   ASSERT_TRUE(t.waitfortext(sizenotice, patience)) << t.dump();

@@ -12,22 +12,6 @@ namespace quintaro {
 
 namespace {
 
-std::string withoutpadding(std::string_view v) {
-  std::string out;
-  while (!v.empty()) {
-    if (v.starts_with("$<")) {
-      const auto close = v.find('>');
-      if (close != std::string_view::npos) {
-        v.remove_prefix(close + 1);
-        continue;
-      }
-    }
-    out += v.front();
-    v.remove_prefix(1);
-  }
-  return out;
-}
-
 int number(const char* name, int otherwise) {
   const int n = tigetnum(name);
   return n > 0 ? n : otherwise;

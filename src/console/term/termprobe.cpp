@@ -38,18 +38,21 @@ bool validcap(const char* s) noexcept {
 
 std::string capability(const char* name) {
   const char* s = tigetstr(name);
-  if (!validcap(s)) return {};
+  return validcap(s) ? withoutpadding(s) : std::string();
+}
+
+std::string withoutpadding(std::string_view cap) {
   std::string out;
-  for (std::string_view v(s); !v.empty();) {
-    if (v.starts_with("$<")) {
-      const auto close = v.find('>');
+  while (!cap.empty()) {
+    if (cap.starts_with("$<")) {
+      const auto close = cap.find('>');
       if (close != std::string_view::npos) {
-        v.remove_prefix(close + 1);
+        cap.remove_prefix(close + 1);
         continue;
       }
     }
-    out += v.front();
-    v.remove_prefix(1);
+    out += cap.front();
+    cap.remove_prefix(1);
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quintaro {
 
@@ -20,5 +21,7 @@ bool validcap(const char* s) noexcept;
 // raw: padding ("$<5>") is for the library's output routine only. Empty when
 // the terminal lacks it.
 std::string capability(const char* name);
+// A capability's string without its padding.
+std::string withoutpadding(std::string_view cap);
 
 }  // namespace quintaro
