@@ -147,6 +147,34 @@ TEST_P(asfound, TheCursorShowsTheModeAndIsTheTerminalsOwnAfterwards) {
   EXPECT_EQ(lastshape(t.output(), GetParam()), "reset");
 }
 
+// Ctrl-Z gives the terminal back as the end does, every mode off, and takes
+// it again on the way back. (The harness's program leads its own session,
+// so the kernel does not stop it: it comes back at once.)
+TEST(asfoundsuspend, EveryModeIsOffWhileSuspendedAndOnAgainAfter) {
+  scratchdir dir;
+  ptysession t(calculator(dir));
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  const std::size_t before = t.output().size();
+  t.send("\x1a");
+  ASSERT_TRUE(t.waituntil(
+      [&] {
+        const std::string_view since = std::string_view(t.output()).substr(before);
+        return since.find("\x1b[?1049h") != std::string_view::npos && calcshown(t);
+      },
+      patience))
+      << t.dump();
+  const std::string since = t.output().substr(before);
+  // xterm-256color's Se, cnorm, rmkx and rmcup, then smcup and the block again.
+  std::size_t at = 0;
+  for (const char* step : {"\x1b[2 q", "\x1b[?25h", "\x1b[?1l", "\x1b[?1049l", "\x1b[?1049h",
+                           "\x1b[?1h", "\x1b[1 q"}) {
+    const std::size_t found = since.find(step, at);
+    ASSERT_NE(found, std::string::npos)
+        << escapebytes(step) << " after " << at << " in " << escapebytes(since.substr(0, 200));
+    at = found + 1;
+  }
+}
+
 // GNU screen holds a lone Esc back for as long as mouse reporting is on;
 // it tells its programs that they run inside it in STY.
 TEST(asfoundscreen, UnderGnuScreenNoMouseReportingAndALoneEscEnds) {
