@@ -8,6 +8,26 @@
 
 namespace quintaro {
 
+void appendutf8(char32_t ch, std::string& out) {
+  auto put = [&](unsigned v) { out += static_cast<char>(v); };
+  const auto c = static_cast<unsigned>(ch);
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xF0 | (c >> 18));
+    put(0x80 | ((c >> 12) & 0x3F));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+}
+
 std::optional<utf8char> decodeutf8(std::string_view s, std::size_t pos) noexcept {
   utf8decoder d;
   for (std::size_t i = pos; i < s.size(); ++i) {

@@ -17,6 +17,9 @@ struct utf8char {
 // valid UTF-8.
 std::optional<utf8char> decodeutf8(std::string_view text, std::size_t pos) noexcept;
 
+// `ch` (at most U+10FFFF) in UTF-8, added to `out`.
+void appendutf8(char32_t ch, std::string& out);
+
 // Whether `text` is valid UTF-8 (no overlong forms, no surrogates, nothing
 // past U+10FFFF) holding at least one character beyond ASCII. Plain ASCII
 // is not counted: it reads the same in code page 437.

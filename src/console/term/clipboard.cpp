@@ -4,32 +4,9 @@
 #include <cstdint>
 
 #include "console/cp437.h"
+#include "console/utf8text.h"
 
 namespace quintaro {
-
-namespace {
-
-void pututf8(char32_t ch, std::string& out) {
-  auto put = [&](unsigned v) { out += static_cast<char>(v); };
-  const auto c = static_cast<unsigned>(ch);
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | (c >> 6));
-    put(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    put(0xE0 | (c >> 12));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  } else {
-    put(0xF0 | (c >> 18));
-    put(0x80 | ((c >> 12) & 0x3F));
-    put(0x80 | ((c >> 6) & 0x3F));
-    put(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
 
 std::string exporttext(std::string_view cp437, bool utf8) {
   std::string out;
@@ -37,7 +14,7 @@ std::string exporttext(std::string_view cp437, bool utf8) {
   for (char c : cp437) {
     const auto code = static_cast<std::uint8_t>(c);
     if (utf8)
-      pututf8(cp437tounicode(code), out);
+      appendutf8(cp437tounicode(code), out);
     else
       out += cp437toascii(code);
   }

@@ -1,32 +1,40 @@
 #include "console/term/termoutput.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <optional>
+#include <string>
+
+#include "console/utf8text.h"
 
 namespace quintaro {
 
 namespace {
 
-// Whether the locale's character set has the character and the terminal
-// shows it in one cell.
-bool localeshows(char32_t ch) {
-  const auto w = static_cast<wchar_t>(ch);
-  char bytes[MB_LEN_MAX];
-  std::mbstate_t state{};
-  return wcwidth(w) == 1 && std::wcrtomb(bytes, w, &state) != static_cast<std::size_t>(-1);
-}
-
-// The character in the locale's character set.
-std::string encoded(char32_t ch) {
+// The character in the locale's character set; none when it has no such
+// character.
+std::optional<std::string> encoded(char32_t ch, bool utf8) {
+  if (utf8) {
+    // As the C library's own UTF-8 conversion, without loading its
+    // conversion modules at start.
+    const auto c = static_cast<std::uint32_t>(ch);
+    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return std::nullopt;
+    std::string s;
+    appendutf8(ch, s);
+    return s;
+  }
   char bytes[MB_LEN_MAX];
   std::mbstate_t state{};
   const std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state);
-  return n == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, n);
+  if (n == static_cast<std::size_t>(-1)) return std::nullopt;
+  return std::string(bytes, n);
 }
 
 // What the terminal draws for a letter of the line-drawing set: the
@@ -64,13 +72,19 @@ void termoutput::setup(const termcaps& caps) {
       pens_[a][linedraw ? 1 : 0] =
           pen{st.fg, st.bg, st.bold, st.blink, st.reverse, linedraw && !st.hidden ? 1 : 0};
   }
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // Whether the locale's character set has the character and the terminal
+  // shows it in one cell.
+  const auto localeshows = [utf8](char32_t ch) {
+    return wcwidth(static_cast<wchar_t>(ch)) == 1 && encoded(ch, utf8).has_value();
+  };
   const glyphset glyphs =
       makeglyphs(localeshows, caps.smacs.empty() ? std::string() : acslettersof(caps.acsc));
   for (int b = 0; b < 256; ++b) {
     linedraw_[b] = glyphs[b].linedraw;
     glyphbytes_[b] = glyphs[b].linedraw
                          ? std::string(1, acschar(caps.acsc, static_cast<char>(glyphs[b].ch)))
-                         : encoded(glyphs[b].ch);
+                         : encoded(glyphs[b].ch, utf8).value_or("?");
   }
   for (int c = 0; c < 16; ++c) {
     if (!caps.setaf.empty()) {
