@@ -30,6 +30,8 @@ std::string named(std::string_view text) {
 
 std::variant<invocation, std::string> parsecommandline(std::span<const std::string_view> args) {
   invocation inv;
+  // The first of --help and --version, carried out only once every argument is sound.
+  std::optional<command> shown;
   const auto takefile = [&](std::string_view file) -> std::optional<std::string> {
     if (inv.file) return "extra operand " + named(file);
     inv.file = std::string(file);
@@ -51,29 +53,29 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
     const std::string_view name = arg.substr(0, equals);
     const cmdoption* o = findoption(name);
     if (o == nullptr) return "unrecognized option " + named(name);
+    if (o->argument.empty() && equals != std::string_view::npos)
+      return "option " + named(name) + " takes no argument";
     if (o->immediate) {
-      if (equals != std::string_view::npos) return "option " + named(name) + " takes no argument";
-      return invocation{o->what, std::nullopt};
+      if (!shown) shown = o->what;
+      continue;
     }
     if (inv.what != command::run && inv.what != o->what)
       return "options " + named(nameof(inv.what)) + " and " + named(o->longname) +
              " cannot be combined";
     inv.what = o->what;
-    if (o->argument.empty()) {
-      if (equals != std::string_view::npos) return "option " + named(name) + " takes no argument";
-      continue;
-    }
+    if (o->argument.empty()) continue;
     if (equals != std::string_view::npos) {
       if (auto bad = takefile(arg.substr(equals + 1))) return *bad;
-    } else if (i + 1 < args.size()) {
+    } else if (i + 1 < args.size() && args[i + 1] != "--") {
+      // As usual, the next argument is the option's, whatever it starts with.
       if (auto bad = takefile(args[++i])) return *bad;
-    } else {
-      return "option " + named(name) + " needs a " + std::string(o->argument);
     }
+    // Otherwise the FILE given elsewhere (before it, or after --) is the option's.
   }
   for (const cmdoption& o : options)
     if (o.what == inv.what && !o.argument.empty() && !inv.file)
       return "option " + named(o.longname) + " needs a " + std::string(o.argument);
+  if (shown) return invocation{*shown, std::nullopt};
   return inv;
 }
 

@@ -18,8 +18,9 @@ struct invocation {
 };
 
 // One option. `argument` names the form file the option takes ("" for none):
-// the next argument, or what follows '=' after the long name. An `immediate`
-// option is carried out as soon as it is read, whatever follows it.
+// what follows '=' after the long name, or the next argument unless that is
+// "--", or else the FILE given elsewhere. An `immediate` option is carried out
+// instead of everything else, once every argument has been read and is sound.
 struct cmdoption {
   std::string_view shortname;  // "" for none
   std::string_view longname;

@@ -9,6 +9,11 @@
 namespace quintaro {
 
 std::optional<int> takecontrollingterminal(std::string& failure) {
+  // Checked first: the terminal opened below would take the free number 1.
+  if (fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF) {
+    failure = "standard output is closed: --print writes its result there";
+    return std::nullopt;
+  }
   int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) {
     failure =

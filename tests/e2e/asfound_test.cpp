@@ -176,27 +176,31 @@ TEST(asfoundsuspend, EveryModeIsOffWhileSuspendedAndOnAgainAfter) {
 }
 
 // GNU screen holds a lone Esc back for as long as mouse reporting is on;
-// it tells its programs that they run inside it in STY.
+// it tells its programs that they run inside it in STY. TMUX beside it may be
+// a tmux inside screen or a screen inside a tmux pane: the mouse stays off.
 TEST(asfoundscreen, UnderGnuScreenNoMouseReportingAndALoneEscEnds) {
-  scratchdir dir;
-  launch how = calculator(dir, "screen-256color");
-  how.env.push_back("STY=12345.pts-0.host");
-  ptysession t(how);
-  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
-  for (const char* mode : {"\x1b[?9h", "\x1b[?1000h", "\x1b[?1002h", "\x1b[?1003h", "\x1b[?1006"})
-    EXPECT_EQ(t.output().find(mode), std::string::npos) << escapebytes(mode);
-  t.send("\x1b");
-  const auto st = t.waitexit(escbound);
-  ASSERT_TRUE(st) << t.dump();
-  EXPECT_EQ(st->shellstatus(), 0);
-  expectrestored(t, "Esc under GNU screen");
+  for (const bool tmuxtoo : {false, true}) {
+    SCOPED_TRACE(tmuxtoo ? "STY and TMUX" : "STY");
+    scratchdir dir;
+    launch how = calculator(dir, "screen-256color");
+    how.env.push_back("STY=12345.pts-0.host");
+    if (tmuxtoo) how.env.push_back("TMUX=/tmp/tmux-0/default,1,0");
+    ptysession t(how);
+    ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+    for (const char* mode : {"\x1b[?9h", "\x1b[?1000h", "\x1b[?1002h", "\x1b[?1003h", "\x1b[?1006"})
+      EXPECT_EQ(t.output().find(mode), std::string::npos) << escapebytes(mode);
+    t.send("\x1b");
+    const auto st = t.waitexit(escbound);
+    ASSERT_TRUE(st) << t.dump();
+    EXPECT_EQ(st->shellstatus(), 0);
+    expectrestored(t, "Esc under GNU screen");
+  }
 }
 
-// tmux inside GNU screen is a terminal of its own, with its own mouse.
-TEST(asfoundscreen, TmuxInsideGnuScreenKeepsTheMouse) {
+// Without STY, tmux-256color under TMUX keeps the mouse.
+TEST(asfoundscreen, TmuxAloneKeepsTheMouse) {
   scratchdir dir;
-  launch how = calculator(dir, "screen-256color");
-  how.env.push_back("STY=12345.pts-0.host");
+  launch how = calculator(dir, "tmux-256color");
   how.env.push_back("TMUX=/tmp/tmux-0/default,1,0");
   ptysession t(how);
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();

@@ -126,6 +126,7 @@ TEST(quintarocommandline, WrongArgumentsSayHowToGetHelp) {
       {{"a.fmt", "b.fmt"}, "quintaro: extra operand 'b.fmt'\n"},
       {{"--check"}, "quintaro: option '--check' needs a FILE\n"},
       {{"--version=2"}, "quintaro: option '--version' takes no argument\n"},
+      {{"--version", "--bogus"}, "quintaro: unrecognized option '--bogus'\n"},
       {{"--\x1b[2J"}, "quintaro: unrecognized option '--\\x1b[2J'\n"},
   };
   workdir dir;

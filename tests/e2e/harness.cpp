@@ -357,6 +357,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
       dup2(otherinput >= 0 ? otherinput : slave_, 0);
       dup2(outpipe[1] >= 0 ? outpipe[1] : nullout >= 0 ? nullout : slave_, 1);
       dup2(errpipe[1], 2);
+      if (how.stdoutclosed) close(1);
       for (int s = 1; s < NSIG; ++s) sigaction(s, &deflt, nullptr);
       sigprocmask(SIG_SETMASK, &nomask, nullptr);
       if (how.addresslimit) setrlimit(RLIMIT_AS, &addresslimit);

@@ -45,6 +45,8 @@ struct launch {
   // Standard output is a pipe the harness reads (printed()); wins over
   // stdoutterminal.
   bool stdoutpipe = false;
+  // Standard output is closed (as `>&-`); wins over both.
+  bool stdoutclosed = false;
   // The child's address-space limit (RLIMIT_AS, as `ulimit -v`), set just
   // before exec; none: the harness's own.
   std::optional<rlim_t> addresslimit;

@@ -86,6 +86,18 @@ TEST(printresult, WithoutPrintAPipeOnStandardOutputIsRefusedAsBefore) {
   EXPECT_EQ(t.errors(), "quintaro: standard output is not a terminal\n") << t.dump();
 }
 
+TEST(printresult, AClosedStandardOutputIsNamedAsSuch) {
+  scratchdir dir;
+  launch how = printing(dir);
+  how.stdoutclosed = true;
+  ptysession t(how);
+  const auto st = t.waitexit(patience);
+  ASSERT_TRUE(st) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 2) << t.dump();
+  EXPECT_EQ(t.errors(), "quintaro: standard output is closed: --print writes its result there\n")
+      << t.dump();
+}
+
 // Runs the program in a session of its own, without a controlling terminal.
 struct ran {
   int status = -1;

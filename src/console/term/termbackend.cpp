@@ -105,13 +105,15 @@ bool termbackend::setup(std::string& failure) {
     return false;
   }
 
-  // GNU screen says so in STY; a tmux started inside it is a terminal of
-  // its own.
+  // GNU screen says so in STY. TMUX beside it is set for a tmux inside
+  // screen and for a screen inside a tmux pane alike, so the mouse, which
+  // might reach screen, stays off either way.
   const char* sty = std::getenv("STY");
-  const bool gnuscreen = sty != nullptr && *sty != '\0' && std::getenv("TMUX") == nullptr;
+  const bool gnuscreen = sty != nullptr && *sty != '\0';
   modes_ = termmodes::choose(caps, name, gnuscreen);
-  // GNU screen keeps the sequence for its own terminal.
-  if (!gnuscreen) clipboardcap_ = caps.clipboard;
+  // GNU screen keeps the sequence for its own terminal; a tmux inside it
+  // passes it on.
+  if (!gnuscreen || std::getenv("TMUX") != nullptr) clipboardcap_ = caps.clipboard;
   utf8_ = utf8;
   output_.setup(caps);
   input_.setup(utf8);
