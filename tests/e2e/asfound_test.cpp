@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calcform.h"
@@ -40,17 +41,45 @@ std::string nameof(const ::testing::TestParamInfo<terminalcase>& param) {
 
 class asfound : public ::testing::TestWithParam<terminalcase> {};
 
-// Where the entry has Ss and Se they are used; the rest take the xterm
-// sequence, the Linux console its own.
+// Where the entry has Ss it is used, and rxvt-unicode takes the xterm
+// sequence without it; the way out is the terminal's configured style
+// (CSI 0 SP q), not xterm's Se (a steady block). The Linux console has its own.
 INSTANTIATE_TEST_SUITE_P(
     terminals, asfound,
-    ::testing::Values(terminalcase{"xterm-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"},
-                      terminalcase{"xterm", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"},
-                      terminalcase{"tmux-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"},
-                      terminalcase{"screen-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
+    ::testing::Values(terminalcase{"xterm-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
+                      terminalcase{"xterm", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
+                      terminalcase{"tmux-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
                       terminalcase{"rxvt-unicode-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
                       terminalcase{"linux", "\x1b[?6c", "\x1b[?2c", "\x1b[?0c"}),
     nameof);
+
+// GNU screen, plain rxvt and the VT terminals have no Ss and do not take the
+// xterm sequence: no cursor style is sent at all, Ins included.
+TEST(asfoundnostyle, NoCursorStyleWhereTheTerminalHasNone) {
+  // Ins as each sends it (vt100 has none); the VT terminals have no
+  // alternate screen.
+  struct row {
+    const char* term;
+    const char* ins;
+    bool altscreen;
+  };
+  for (const auto& [term, ins, altscreen] :
+       {row{"screen", "\x1b[2~", true}, row{"screen-256color", "\x1b[2~", true},
+        row{"rxvt", "\x1b[2~", true}, row{"vt100", "", false}, row{"vt220", "\x1b[2~", false}}) {
+    SCOPED_TRACE(term);
+    scratchdir dir;
+    ptysession t(calculator(dir, term));
+    ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+    t.send(ins);
+    t.send("7");
+    ASSERT_TRUE(t.waituntil([&] { return fieldshown(t, calcfield("FirstNo")) == "7"; }, patience))
+        << t.dump();
+    t.send("\x1b");
+    ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+    EXPECT_EQ(lastcursorstyle(t.output()), "");
+    expectrestored(t, term, altscreen);
+  }
+}
 
 // Operating system commands and Linux console sequences that change what a
 // colour looks like: set or reset a palette entry (OSC 4, 104), the
@@ -164,9 +193,9 @@ TEST(asfoundsuspend, EveryModeIsOffWhileSuspendedAndOnAgainAfter) {
       patience))
       << t.dump();
   const std::string since = t.output().substr(before);
-  // xterm-256color's Se, cnorm, rmkx and rmcup, then smcup and the block again.
+  // The configured cursor style, cnorm, rmkx and rmcup, then smcup and the block again.
   std::size_t at = 0;
-  for (const char* step : {"\x1b[2 q", "\x1b[?25h", "\x1b[?1l", "\x1b[?1049l", "\x1b[?1049h",
+  for (const char* step : {"\x1b[0 q", "\x1b[?25h", "\x1b[?1l", "\x1b[?1049l", "\x1b[?1049h",
                            "\x1b[?1h", "\x1b[1 q"}) {
     const std::size_t found = since.find(step, at);
     ASSERT_NE(found, std::string::npos)

@@ -424,10 +424,10 @@ inline std::string lastcursorstyle(std::string_view out) {
 
 inline void expectrestored(const ptysession& t, const std::string& label, bool altscreen = true) {
   EXPECT_EQ(modediff(t.startmodes(), t.modes()), "") << label;
-  // The terminal's own cursor: its default (CSI 0 SP q, the Linux console's
-  // CSI ? 0 c) or what its terminfo entry resets to (xterm's Se, CSI 2 SP q).
+  // The terminal's own cursor: its configured default (CSI 0 SP q, the Linux
+  // console's CSI ? 0 c), never a fixed style such as xterm's Se (CSI 2 SP q).
   const std::string style = lastcursorstyle(t.output());
-  EXPECT_TRUE(style.empty() || style == "\x1b[0 q" || style == "\x1b[2 q" || style == "\x1b[?0c")
+  EXPECT_TRUE(style.empty() || style == "\x1b[0 q" || style == "\x1b[?0c")
       << label << ": the cursor is left as " << escapebytes(style);
   EXPECT_TRUE(t.cursor().visible) << label << '\n' << t.dump();
   EXPECT_FALSE(t.altscreen()) << label << '\n' << t.dump();

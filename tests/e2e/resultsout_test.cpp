@@ -75,27 +75,27 @@ TEST(printresult, EscWritesNothingAndEndsWithStatus4) {
   expectrestored(t, "Esc");
 }
 
-TEST(printresult, WithoutPrintAPipeOnStandardOutputIsRefusedAsBefore) {
-  scratchdir dir;
-  launch how = calculator(dir);
-  how.stdoutpipe = true;
+// The program refuses to start, with one line and status 2.
+void expectrefused(const launch& how, const std::string& line) {
   ptysession t(how);
   const auto st = t.waitexit(patience);
   ASSERT_TRUE(st) << t.dump();
   EXPECT_EQ(st->shellstatus(), 2) << t.dump();
-  EXPECT_EQ(t.errors(), "quintaro: standard output is not a terminal\n") << t.dump();
+  EXPECT_EQ(t.errors(), line) << t.dump();
+}
+
+TEST(printresult, WithoutPrintAPipeOnStandardOutputIsRefusedAsBefore) {
+  scratchdir dir;
+  launch how = calculator(dir);
+  how.stdoutpipe = true;
+  expectrefused(how, "quintaro: standard output is not a terminal\n");
 }
 
 TEST(printresult, AClosedStandardOutputIsNamedAsSuch) {
   scratchdir dir;
   launch how = printing(dir);
   how.stdoutclosed = true;
-  ptysession t(how);
-  const auto st = t.waitexit(patience);
-  ASSERT_TRUE(st) << t.dump();
-  EXPECT_EQ(st->shellstatus(), 2) << t.dump();
-  EXPECT_EQ(t.errors(), "quintaro: standard output is closed: --print writes its result there\n")
-      << t.dump();
+  expectrefused(how, "quintaro: standard output is closed: --print writes its result there\n");
 }
 
 // Runs the program in a session of its own, without a controlling terminal.

@@ -52,6 +52,14 @@ bool pasteandclipboard(std::string_view termname) {
   return termname == "st" || termname.starts_with("st-");
 }
 
+// Families whose terminals take the cursor style sequence (DECSCUSR) even
+// where the entry has no Ss: those above, rxvt-unicode and kitty. GNU
+// screen, plain rxvt and the VT terminals do not.
+bool cursorstyle(std::string_view termname) {
+  return pasteandclipboard(termname) || termname.starts_with("rxvt-unicode") ||
+         termname.starts_with("kitty");
+}
+
 }  // namespace
 
 paramcap::paramcap(std::string cap) : cap_(std::move(cap)) {
@@ -172,23 +180,21 @@ termcaps termcaps::load(std::string_view termname) {
   }
   if (t.clipboard.empty() && both) t.clipboard = "\x1b]52;%p1%s;%p2%s\a";
 
-  const std::string ss = capability("Ss");
+  std::string ss = capability("Ss");
+  if (ss.empty() && cursorstyle(termname)) ss = "\x1b[%p1%d q";
   if (!ss.empty()) {
     t.blockcursor = format(ss, 1);
     t.linecursor = format(ss, 3);
+    // DECSCUSR's 0 is the style the user chose; Se is a fixed one (xterm's:
+    // a steady block), so it is only for a terminal of another sequence.
+    const std::string zero = format(ss, 0);
     const std::string se = capability("Se");
-    t.defaultcursor = se.empty() ? format(ss, 0) : se;
+    t.defaultcursor = zero == "\x1b[0 q" || se.empty() ? zero : se;
   } else if (termname.starts_with("linux")) {
     // Its cursor sizes: 0 its default, 2 underline, 6 full block.
     t.blockcursor = "\x1b[?6c";
     t.linecursor = "\x1b[?2c";
     t.defaultcursor = "\x1b[?0c";
-  } else if (t.cup.starts_with("\x1b[")) {
-    // A terminal that does not know the sequence ignores it whole, as it
-    // does every control sequence it does not know.
-    t.blockcursor = "\x1b[1 q";
-    t.linecursor = "\x1b[3 q";
-    t.defaultcursor = "\x1b[0 q";
   }
   return t;
 }

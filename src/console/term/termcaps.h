@@ -20,10 +20,11 @@ struct termcaps {
   std::string smacs, rmacs, enacs, acsc;
   std::string civis, cnorm;
   std::string smcup, rmcup, smkx, rmkx, bel, smam, rmam, kmous, xm;
-  // The cursor style: terminfo's Ss and Se where the entry has them, else
-  // the xterm sequence (DECSCUSR) on terminals that speak ANSI, or the
-  // Linux console's own; the blinking block, the blinking underline, and
-  // the terminal's default.
+  // The cursor style: terminfo's Ss where the entry has it, else the xterm
+  // sequence (DECSCUSR) for the families known to take it, or the Linux
+  // console's own; none for the rest. The blinking block, the blinking
+  // underline, and the terminal's configured default (DECSCUSR 0, or Se
+  // for an Ss of another kind).
   std::string blockcursor, linecursor, defaultcursor;
   // Bracketed paste on and off (BE, BD), and the clipboard sequence (Ms:
   // the selection, then the text in base64): from the entry, else for the

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/term/termprobe.h"
+
 namespace quintaro {
 namespace {
 
@@ -39,6 +41,37 @@ TEST(ParamCapTest, FillsInAsTiparmDoes) {
   paramcap().append(untouched, 3, 4);
   EXPECT_EQ(untouched, "x") << "a capability the terminal lacks adds nothing";
   EXPECT_EQ(paramcap().size(3, 4), 0u);
+}
+
+// The cursor style is set only where the terminal takes the sequence, and the
+// way out asks for the terminal's configured default, not a style of its own.
+TEST(TermCapsTest, CursorStyleOnlyWhereTakenAndItsDefaultAtTheEnd) {
+  struct row {
+    const char* term;
+    const char* block;
+    const char* line;
+    const char* reset;
+  } rows[] = {
+      {"xterm-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},  // Ss, and Se a steady block
+      {"tmux-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
+      {"xterm", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
+      {"rxvt-unicode-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},  // no Ss: by family
+      {"linux", "\x1b[?6c", "\x1b[?2c", "\x1b[?0c"},
+      {"screen", "", "", ""},
+      {"screen-256color", "", "", ""},
+      {"rxvt", "", "", ""},
+      {"vt100", "", "", ""},
+      {"vt220", "", "", ""},
+  };
+  for (const row& r : rows) {
+    std::string failure;
+    ASSERT_TRUE(probeterminal(r.term, failure)) << r.term << ": " << failure;
+    const termcaps caps = termcaps::load(r.term);
+    releaseterminal();
+    EXPECT_EQ(caps.blockcursor, r.block) << r.term;
+    EXPECT_EQ(caps.linecursor, r.line) << r.term;
+    EXPECT_EQ(caps.defaultcursor, r.reset) << r.term;
+  }
 }
 
 }  // namespace
