@@ -47,6 +47,11 @@ std::optional<utf8char> decodeutf8(std::string_view s, std::size_t pos) noexcept
 bool ismultibyteutf8(std::string_view text) noexcept {
   bool multibyte = false;
   for (std::size_t pos = 0; pos < text.size();) {
+    // ASCII, most of a form file, without the decoder.
+    if (static_cast<std::uint8_t>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
     const auto d = decodeutf8(text, pos);
     if (!d) return false;
     multibyte = multibyte || d->size > 1;
@@ -59,14 +64,14 @@ std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
+    // ASCII keeps its byte, controls included, as a code page 437 file has it.
+    if (static_cast<std::uint8_t>(utf8[pos]) < 0x80) {
+      out += utf8[pos++];
+      continue;
+    }
     const auto d = decodeutf8(utf8, pos);
     if (!d) return char32_t{0xFFFD};
     pos += d->size;
-    // ASCII keeps its byte, controls included, as a code page 437 file has it.
-    if (d->size == 1) {
-      out += static_cast<char>(d->ch);
-      continue;
-    }
     const auto code = unicodetocp437(d->ch);
     if (!code) return d->ch;
     out += static_cast<char>(*code);

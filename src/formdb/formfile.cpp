@@ -300,10 +300,8 @@ bool formfileloader(const std::string& filename, formdb& db, std::string& failur
   auto take = [&](std::string_view raw) {
     ++lineno;
     anyline = true;
-    std::string line;
-    line.reserve(raw.size());
-    for (char c : raw)
-      if (c != '\r') line += c;
+    std::string line(raw);
+    std::erase(line, '\r');
     auto fail = [&](const std::string& why) {
       failure = filename + ":" + std::to_string(lineno) + ": " + why;
       return false;
