@@ -42,14 +42,14 @@ std::string nameof(const ::testing::TestParamInfo<terminalcase>& param) {
 class asfound : public ::testing::TestWithParam<terminalcase> {};
 
 // Where the entry has Ss it is used, and rxvt-unicode takes the xterm
-// sequence without it; the way out is the terminal's configured style
-// (CSI 0 SP q), not xterm's Se (a steady block). The Linux console has its own.
+// sequence without it; the way out is the style the terminal reported when
+// asked (the emulator's blinking block). The Linux console has its own.
 INSTANTIATE_TEST_SUITE_P(
     terminals, asfound,
-    ::testing::Values(terminalcase{"xterm-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
-                      terminalcase{"xterm", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
-                      terminalcase{"tmux-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
-                      terminalcase{"rxvt-unicode-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
+    ::testing::Values(terminalcase{"xterm-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[1 q"},
+                      terminalcase{"xterm", "\x1b[1 q", "\x1b[3 q", "\x1b[1 q"},
+                      terminalcase{"tmux-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[1 q"},
+                      terminalcase{"rxvt-unicode-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[1 q"},
                       terminalcase{"linux", "\x1b[?6c", "\x1b[?2c", "\x1b[?0c"}),
     nameof);
 

@@ -39,10 +39,12 @@ class scratchdir : public workdir {
 };
 
 // The emulator decodes UTF-8 exactly when the locale does, as a terminal
-// set up for that locale would.
+// set up for that locale would. The terminal is the common 80x24, where the
+// shipped form (80x23) stands at the top left.
 inline launch calculator(const scratchdir& dir, std::string_view term = "xterm-256color",
                          std::string_view locale = "C.UTF-8") {
   launch how;
+  how.rows = 24;
   how.program = QUINTARO_BINARY;
   how.workdir = dir.path();
   how.env = terminalenv(term, locale);
@@ -424,10 +426,10 @@ inline std::string lastcursorstyle(std::string_view out) {
 
 inline void expectrestored(const ptysession& t, const std::string& label, bool altscreen = true) {
   EXPECT_EQ(modediff(t.startmodes(), t.modes()), "") << label;
-  // The terminal's own cursor: its configured default (CSI 0 SP q, the Linux
-  // console's CSI ? 0 c), never a fixed style such as xterm's Se (CSI 2 SP q).
+  // The terminal's own cursor: the style it reported when asked (the
+  // emulator's is the blinking block, CSI 1 SP q), else its reset.
   const std::string style = lastcursorstyle(t.output());
-  EXPECT_TRUE(style.empty() || style == "\x1b[0 q" || style == "\x1b[?0c")
+  EXPECT_TRUE(style.empty() || style == "\x1b[1 q" || style == "\x1b[?0c")
       << label << ": the cursor is left as " << escapebytes(style);
   EXPECT_TRUE(t.cursor().visible) << label << '\n' << t.dump();
   EXPECT_FALSE(t.altscreen()) << label << '\n' << t.dump();

@@ -30,7 +30,9 @@ constexpr std::string_view drainmarker = "#7301#PTY#DRAINED#5529#";
 
 // The ways back from the alternate screen to the normal one that libvterm
 // knows.
-constexpr std::string_view leavealtscreen[] = {"\x1b[?1049l", "\x1b[?1047l"};
+// Where the alternate screen is read: before it is left, and before it is
+// cleared (the program clears it just before leaving it).
+constexpr std::string_view leavealtscreen[] = {"\x1b[?1049l", "\x1b[?1047l", "\x1b[2J"};
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -600,7 +602,11 @@ void ptysession::feed(std::string_view bytes) {
     }
     if (last == std::string::npos) break;
     writeemulator(last);
-    if (altscreen_) lastaltscreen_ = screentext();
+    // A screen already cleared tells nothing of what the program showed.
+    if (altscreen_) {
+      std::string shown = screentext();
+      if (shown.find_first_not_of(" \n") != std::string::npos) lastaltscreen_ = std::move(shown);
+    }
     fed = last;
     from = last + 1;
   }

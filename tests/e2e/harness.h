@@ -169,8 +169,8 @@ class ptysession {
   bool altscreen() const { return altscreen_; }
   std::string title() const { return title_; }
   // The alternate screen as text (as screentext) just before the program
-  // last left it: what it showed before restoring the terminal. Empty
-  // until then.
+  // last cleared or left it, unless it was blank: what it showed before
+  // restoring the terminal. Empty until then.
   const std::string& lastaltscreen() const { return lastaltscreen_; }
   colour torgb(colour c) const;  // an indexed or default colour as the emulator shows it
 

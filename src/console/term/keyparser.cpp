@@ -168,6 +168,9 @@ void keyparser::sequencebyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
 void keyparser::stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
   switch (b) {
     case 0x07:  // BEL, the terminator xterm answers with
+      endstring();
+      toground();
+      return;
     case 0x18:  // CAN and SUB cancel a string
     case 0x1A:
       toground();
@@ -175,12 +178,14 @@ void keyparser::stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
     case esc:
       // ST is Esc \; any other Esc ends the string too, and starts an
       // escape sequence of its own.
+      endstring();
       toground();
       mode_ = mode::escape;
       held_.assign(1, static_cast<char>(esc));
       afterstring_ = true;
       return;
     default:
+      if (dcs_ && stringlength_ < maxreply) replybody_[stringlength_] = static_cast<char>(b);
       if (++stringlength_ <= maxstring) return;
       // Too long for any reply: no string after all, and what follows
       // counts for itself.
@@ -188,6 +193,11 @@ void keyparser::stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
       ground(b, out);
       return;
   }
+}
+
+void keyparser::endstring() {
+  if (dcs_ && reply_ && stringlength_ <= maxreply)
+    reply_(std::string_view(replybody_.data(), stringlength_));
 }
 
 void keyparser::utf8byte(std::uint8_t b, bool drop, std::deque<std::uint8_t>& out) {
@@ -215,6 +225,7 @@ void keyparser::complete(std::deque<std::uint8_t>& out) {
   toground();
   if (stringopenedby(seq)) {
     mode_ = mode::string;
+    dcs_ = seq == "\x1bP";
     return;
   }
   if (auto report = mousereportof(seq)) {
@@ -251,6 +262,7 @@ void keyparser::toground() noexcept {
   dropping_ = false;
   afterstring_ = false;
   stringlength_ = 0;
+  dcs_ = false;
 }
 
 }  // namespace quintaro

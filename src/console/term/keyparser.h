@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,6 +52,11 @@ class keyparser {
 
   using mousehook = std::function<void(const mousereport&)>;
   void setmousehook(mousehook hook) { mouse_ = std::move(hook); }
+  // Sees the body of every DCS string that ends within `maxreply` bytes
+  // (a settings reply such as "1$r4 q"); longer ones are skipped unseen.
+  using replyhook = std::function<void(std::string_view)>;
+  void setreplyhook(replyhook hook) { reply_ = std::move(hook); }
+  static constexpr std::size_t maxreply = 16;
 
   // Appends the PC key bytes of every key that is complete.
   void feed(std::string_view bytes, std::deque<std::uint8_t>& out);
@@ -81,6 +87,7 @@ class keyparser {
   void ground(std::uint8_t b, std::deque<std::uint8_t>& out);
   void sequencebyte(std::uint8_t b, std::deque<std::uint8_t>& out);
   void stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out);
+  void endstring();
   void utf8byte(std::uint8_t b, bool drop, std::deque<std::uint8_t>& out);
   void complete(std::deque<std::uint8_t>& out);
   void toground() noexcept;
@@ -89,6 +96,7 @@ class keyparser {
   bool useutf8_ = true;
   std::map<std::string, pckey, std::less<>> taught_;
   mousehook mouse_;
+  replyhook reply_;
 
   mode mode_ = mode::ground;
   std::string held_;              // the escape sequence so far, from its Esc
@@ -96,6 +104,9 @@ class keyparser {
   bool dropping_ = false;         // what is held was discarded: it ends without output
   bool afterstring_ = false;      // the held Esc ended a terminal string: its ST
   std::size_t stringlength_ = 0;  // bytes of the string's body so far
+  // The start of a DCS string's body, for its hook: a few bytes only.
+  bool dcs_ = false;
+  std::array<char, maxreply> replybody_{};
   utf8decoder utf8_;
   bool utf8drop_ = false;  // the character was typed with Alt or discarded
 };

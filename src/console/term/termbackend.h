@@ -57,6 +57,9 @@ class termbackend final : public backend {
   void reenter(bool suspended);
   void resize();
   void setprogmode();
+  // Takes the terminal's answer to the question for its cursor style, or
+  // gives up waiting for it; true when the cursor's shapes changed.
+  bool learnshape();
 
   // pollkeys, which asks the kernel at most every pollinterval unless `always`.
   void pollinput(inputqueue& keys, bool always);
@@ -80,6 +83,13 @@ class termbackend final : public backend {
   bool utf8_ = false;
   terminput input_;
   termoutput output_;
+
+  // How long the terminal may take to say its cursor style before the
+  // program gives its cursor the shapes of a terminal that cannot be asked.
+  static constexpr std::chrono::milliseconds shapewait{200};
+  std::optional<clock::time_point> shapedeadline_;
+  std::string cnorm_;
+  std::string fallbackblock_, fallbacklinecursor_;
 
   int timerfd_ = -1;
   std::int64_t armedminute_ = 0;  // when the timer is set to go off; 0: not set
