@@ -52,6 +52,14 @@ inline launch calculator(const scratchdir& dir, std::string_view term = "xterm-2
   return how;
 }
 
+// The terminal just the size of a form's window (windowsize(rows, cols)),
+// so that the window stands at the top left.
+inline launch& formsized(launch& how, int rows, int cols) {
+  how.rows = rows + 3;
+  how.cols = cols + 3;
+  return how;
+}
+
 // A field of a form, in form coordinates (inside the frame of the window at
 // the top left of the screen): form cell (r, c) is screen cell (r + 1, c + 1).
 struct formfield {
@@ -271,6 +279,10 @@ inline std::vector<std::string> foreignescapes(std::string_view out) {
       len = 5;  // the library's reset of the colour palette (xterm's oc)
     } else if (rest.starts_with("]R")) {
       len = 2;  // the same on the Linux console
+    } else if (rest.starts_with("P$q q\x1b\\")) {
+      len = 7;  // the question for the cursor's style (DECRQSS), with its ST
+    } else if (rest.starts_with("\\") && out.substr(0, i).ends_with("\x1bP$q q")) {
+      len = 1;  // that ST
     }
     if (len == 0) foreign.push_back(escapebytes(out.substr(i, 12)));
   }

@@ -143,7 +143,7 @@ TEST(examples, AResultOutOfRangeStopsWithTheCalculatorsError) {
     ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience)) << t.dump();
     t.send(r.typed);
     ASSERT_TRUE(t.waituntil(
-        [&] { return t.rowtext(22).starts_with(r.error) && t.contains("Press the SPACE bar"); },
+        [&] { return t.contains(r.error) && t.contains("Press the SPACE bar"); },
         patience))
         << r.form << " " << r.typed << '\n'
         << t.dump();

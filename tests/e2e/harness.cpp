@@ -32,7 +32,7 @@ constexpr std::string_view drainmarker = "#7301#PTY#DRAINED#5529#";
 // knows.
 // Where the alternate screen is read: before it is left, and before it is
 // cleared (the program clears it just before leaving it).
-constexpr std::string_view leavealtscreen[] = {"\x1b[?1049l", "\x1b[?1047l", "\x1b[2J"};
+constexpr std::string_view leavealtscreen[] = {"\x1b[?1049l", "\x1b[?1047l", "\x1b[2J", "\x1b[H\x1b[J"};
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -253,6 +253,8 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
   vterm_screen_set_callbacks(screen_, &screencallbacks_, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  if (!how.terminalsetup.empty())
+    vterm_input_write(vt_, how.terminalsetup.data(), how.terminalsetup.size());
 
   scanner_ = vterm_new(rows_, cols_);
   vterm_set_utf8(scanner_, how.utf8 ? 1 : 0);

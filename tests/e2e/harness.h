@@ -50,6 +50,9 @@ struct launch {
   // The child's address-space limit (RLIMIT_AS, as `ulimit -v`), set just
   // before exec; none: the harness's own.
   std::optional<rlim_t> addresslimit;
+  // Bytes the emulator takes before the program starts, as from the user's
+  // set-up or shell (a cursor style such as "\x1b[4 q"); not output.
+  std::string terminalsetup;
   // The terminal modes at start; none: the kernel's defaults (cooked mode).
   std::optional<termios> modes;
 };

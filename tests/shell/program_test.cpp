@@ -153,7 +153,7 @@ TEST(RunForm, CtrlInsCopiesAndNotesItUntilTheNextKey) {
   ASSERT_EQ(runform(e, "off"), keyevent::of(keykind::esc));
   EXPECT_EQ(mb.copied(), (std::vector<std::string>{"4", "7"}));
   EXPECT_EQ(mb.bells(), 0);
-  const std::string noted = frame.substr(0, 33 - 8 - 2) + " copied " + frame.substr(31);
+  const std::string noted = frame.substr(0, 33 - 19 - 2) + " sent to clipboard " + frame.substr(31);
   EXPECT_EQ(mb.lines, (std::vector<std::string>{frame, noted, frame, noted}));
   EXPECT_EQ(db.activefield(), "Sum");
 }
@@ -206,9 +206,10 @@ TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
   EXPECT_NE(out.messages[0].find("1023"), std::string::npos) << out.messages[0];
   EXPECT_EQ(out.messages[1], "Program interrupted");
   const screen& s = con.display();
-  EXPECT_EQ(s.rowtext(22).substr(0, 5), "1023 ");
-  EXPECT_EQ(s.rowtext(22).substr(5, 30).find("range") != std::string::npos, true);
-  EXPECT_EQ(s.at(22, 0).attr, 0x0F);
+  // On the bottom line of the form's window, inside what the form used.
+  EXPECT_EQ(s.rowtext(7).substr(0, 5), "1023 ");
+  EXPECT_EQ(s.rowtext(7).substr(5, 30).find("range") != std::string::npos, true);
+  EXPECT_EQ(s.at(7, 0).attr, 0x0F);
   EXPECT_EQ(s.rowtext(2).substr(0, 19), "Press the SPACE bar") << "below the cursor's row 1";
   EXPECT_EQ(s.at(2, 0).attr, 0x0F);
   EXPECT_EQ(s.rowtext(3).substr(0, 19), "Program interrupted");
