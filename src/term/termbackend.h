@@ -86,7 +86,8 @@ class termbackend final : public backend {
 
   // How long the terminal may take to say its cursor style before the
   // program gives its cursor the shapes of a terminal that cannot be asked.
-  static constexpr std::chrono::milliseconds shapewait{200};
+  // Over a slow link the answer may come later; it is taken then too.
+  static constexpr std::chrono::milliseconds shapewait{500};
   std::optional<clock::time_point> shapedeadline_;
   std::string cnorm_;
   std::string fallbackblock_, fallbacklinecursor_;

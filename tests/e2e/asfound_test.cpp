@@ -184,8 +184,14 @@ TEST_P(asfound, TheCursorShowsTheModeAndIsTheTerminalsOwnAfterwards) {
 // so the kernel does not stop it: it comes back at once.)
 TEST(asfoundsuspend, EveryModeIsOffWhileSuspendedAndOnAgainAfter) {
   scratchdir dir;
-  ptysession t(calculator(dir));
-  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  // A steady bar, which the program learns before the Ctrl-Z (its steady
+  // block goes out once it has).
+  launch how = calculator(dir);
+  how.terminalsetup = "\x1b[6 q";
+  ptysession t(how);
+  ASSERT_TRUE(t.waituntil(
+      [&] { return calcshown(t) && t.output().find("\x1b[2 q") != std::string::npos; }, patience))
+      << t.dump();
   const std::size_t before = t.output().size();
   t.send("\x1a");
   ASSERT_TRUE(t.waituntil(
@@ -199,8 +205,8 @@ TEST(asfoundsuspend, EveryModeIsOffWhileSuspendedAndOnAgainAfter) {
   // cnorm, the cursor style the terminal reported, rmkx and rmcup, then smcup
   // and the block again.
   std::size_t at = 0;
-  for (const char* step : {"\x1b[?25h", "\x1b[1 q", "\x1b[?1l", "\x1b[?1049l", "\x1b[?1049h",
-                           "\x1b[?1h", "\x1b[1 q"}) {
+  for (const char* step : {"\x1b[?25h", "\x1b[6 q", "\x1b[?1l", "\x1b[?1049l", "\x1b[?1049h",
+                           "\x1b[?1h", "\x1b[2 q"}) {
     const std::size_t found = since.find(step, at);
     ASSERT_NE(found, std::string::npos)
         << escapebytes(step) << " after " << at << " in " << escapebytes(since.substr(0, 200));

@@ -439,9 +439,10 @@ inline std::string lastcursorstyle(std::string_view out) {
 inline void expectrestored(const ptysession& t, const std::string& label, bool altscreen = true) {
   EXPECT_EQ(modediff(t.startmodes(), t.modes()), "") << label;
   // The terminal's own cursor: the style it reported when asked (the
-  // emulator's is the blinking block, CSI 1 SP q), else its reset.
+  // emulator's is the blinking block, CSI 1 SP q), else, when the program
+  // ended before the answer came, the entry's reset (xterm's Se, CSI 2 SP q).
   const std::string style = lastcursorstyle(t.output());
-  EXPECT_TRUE(style.empty() || style == "\x1b[1 q" || style == "\x1b[?0c")
+  EXPECT_TRUE(style.empty() || style == "\x1b[1 q" || style == "\x1b[2 q" || style == "\x1b[?0c")
       << label << ": the cursor is left as " << escapebytes(style);
   EXPECT_TRUE(t.cursor().visible) << label << '\n' << t.dump();
   EXPECT_FALSE(t.altscreen()) << label << '\n' << t.dump();

@@ -32,7 +32,8 @@ constexpr std::string_view drainmarker = "#7301#PTY#DRAINED#5529#";
 // knows.
 // Where the alternate screen is read: before it is left, and before it is
 // cleared (the program clears it just before leaving it).
-constexpr std::string_view leavealtscreen[] = {"\x1b[?1049l", "\x1b[?1047l", "\x1b[2J", "\x1b[H\x1b[J"};
+constexpr std::string_view leavealtscreen[] = {"\x1b[?1049l", "\x1b[?1047l", "\x1b[2J",
+                                               "\x1b[H\x1b[J"};
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -243,6 +244,7 @@ std::string escapebytes(std::string_view bytes) {
 
 ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
   lastoutput_ = clock_::now();
+  answers_ = how.answers;
 
   vt_ = vterm_new(rows_, cols_);
   vterm_set_utf8(vt_, how.utf8 ? 1 : 0);
@@ -729,7 +731,17 @@ int ptysession::onprop(VTermProp prop, VTermValue* val, void* user) {
 }
 
 void ptysession::onterminaloutput(const char* s, std::size_t len, void* user) {
-  static_cast<ptysession*>(user)->pending_.append(s, len);
+  auto* self = static_cast<ptysession*>(user);
+  std::string_view bytes(s, len);
+  if (!self->answers_) {
+    // From DCS to its ST, however the emulator cuts it.
+    if (bytes.starts_with("\x1bP")) self->droppinganswer_ = true;
+    if (self->droppinganswer_) {
+      if (bytes.ends_with("\x1b\\")) self->droppinganswer_ = false;
+      return;
+    }
+  }
+  self->pending_.append(bytes);
 }
 
 int ptysession::oncontrol(unsigned char control, void* user) {

@@ -53,6 +53,10 @@ struct launch {
   // Bytes the emulator takes before the program starts, as from the user's
   // set-up or shell (a cursor style such as "\x1b[4 q"); not output.
   std::string terminalsetup;
+  // false: the emulator's answers to the program's questions (its DCS
+  // strings, such as the cursor style) are lost, as on a terminal that
+  // never answers.
+  bool answers = true;
   // The terminal modes at start; none: the kernel's defaults (cooked mode).
   std::optional<termios> modes;
 };
@@ -237,6 +241,8 @@ class ptysession {
   VTermParserCallbacks scannercallbacks_{};
 
   std::string pending_;  // input not yet written
+  bool answers_ = true;
+  bool droppinganswer_ = false;
   std::string output_;
   std::string errors_;
   std::string printed_;
