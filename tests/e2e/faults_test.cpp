@@ -447,7 +447,10 @@ TEST(faultsmemory, ExhaustedMemoryGivesTheErrorStop) {
   ASSERT_TRUE(t.waituntil([&] { return errorstopshown(t); }, patience))
       << "no error stop under a limit of " << *how.addresslimit << " bytes\n"
       << t.dump();
-  EXPECT_EQ(t.rowtext(22).rfind("1203 Out of memory", 0), 0u) << t.dump();
+  // On the bottom line of the form, which stands centred.
+  const auto message = t.find("1203 Out of memory");
+  ASSERT_TRUE(message) << t.dump();
+  EXPECT_EQ(t.cellat(message->row - 1, message->col).ch(), U' ') << "the form is gone";
   t.send(" ");
   const auto st = t.waitexit(patience);
   ASSERT_TRUE(st) << t.dump();
