@@ -20,7 +20,7 @@ struct clockface {
 // The text a field shows: a computed result, the constant, the clock, the
 // memory, or an input field's stored text (none when it has no text).
 // A formula field shows its formula's result as of the last evaluation
-// (calc/formulas.h).
+// (calc/formulas.h), the empty text for no result.
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now, std::string_view name);
 
 // The number a calculator field stands for in a formula: a result's or the

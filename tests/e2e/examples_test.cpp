@@ -107,7 +107,7 @@ TEST(examples, EachFormComputesFromTypedOperands) {
 TEST(examples, ResultsFollowEveryKeystrokeAndEnterStoresOne) {
   ptysession t(examplerun("LOAN.FMT"));
   ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience)) << t.dump();
-  const example before = {"LOAN.FMT", "", {{7, 20, "0"}, {8, 20, "0"}}};
+  const example before = {"LOAN.FMT", "", {{7, 20, ""}, {8, 20, ""}}};
   EXPECT_TRUE(t.waituntil([&] { return mismatches(t, before).empty(); }, patience))
       << mismatches(t, before) << t.dump();
   t.send("1200\t12\t1");
