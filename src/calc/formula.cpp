@@ -8,8 +8,8 @@
 
 #include "calc/formulamath.h"
 #include "calc/parsereal.h"
-#include "errors/quoted.h"
 #include "numbers/reals.h"
+#include "text/quoted.h"
 
 namespace quintaro {
 

@@ -50,7 +50,7 @@ bool isoperand(std::string_view name) {
 // reads, the formulas ordered, and the program put together.
 class formulaloader {
  public:
-  explicit formulaloader(const formdb& db) : records_(db.formulas()) {
+  explicit formulaloader(const formdb& db) : db_(db), records_(db.formulas()) {
     // Every name looked up once, so a form of many fields and long formulas
     // loads in time linear in its size.
     for (const rec::field& f : db.fields()) fields_.insert(f.name);
@@ -135,7 +135,8 @@ class formulaloader {
     auto [at, added] = slotof_.emplace(n.name, static_cast<std::uint32_t>(slots.size()));
     if (added)
       slots.push_back(field ? slot{formulaprogram::source::calculator, n.name, *field}
-                            : slot{formulaprogram::source::input, n.name});
+                            : slot{formulaprogram::source::input, n.name, calcfield::memory,
+                                   *db_.idof(n.name)});
     return at->second;
   }
 
@@ -167,6 +168,7 @@ class formulaloader {
     p.stack_.assign(depth, 0.0);
   }
 
+  const formdb& db_;
   std::span<const rec::formula> records_;
   std::unordered_set<std::string_view> fields_;
   std::unordered_map<std::string_view, std::uint32_t> formulaof_;
@@ -192,7 +194,7 @@ void formulaprogram::evaluate(const formdb& db) {
     const slot& s = slots_[i];
     std::optional<double> v;
     if (s.from == source::input) {
-      if (const auto text = db.textof(s.name)) v = parsereal(*text);
+      if (const auto text = db.textof(s.input)) v = parsereal(*text);
     } else if (s.from == source::calculator) {
       v = calcnumber(db, s.field);
     }

@@ -22,12 +22,12 @@
 
 #include "calc/formula.h"
 #include "calc/formulas.h"
-#include "console/cp437.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
 #include "formdb/formfile.h"
 #include "formdb/recordline.h"
 #include "fuzzcheck.h"
+#include "text/cp437.h"
 
 namespace quintaro {
 namespace {
