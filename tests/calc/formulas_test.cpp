@@ -9,6 +9,7 @@
 
 #include "calc/calcvalue.h"
 #include "calc/fieldaction.h"
+#include "calc/formatreal.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
 #include "formdb/formfile.h"
@@ -415,6 +416,33 @@ TEST_F(Formulas, NeedNoCapForALegalForm) {
   EXPECT_EQ(refusal(lines), "");
   EXPECT_EQ(shown("F998"), "1000");
   EXPECT_EQ(shown("T"), "460");
+}
+
+// An expression of numbers, operators and functions alone, as a command line
+// gives one: compiled without a form, run on a stack of its own.
+TEST(Expressions, NeedNoForm) {
+  struct row {
+    const char* text;
+    const char* expected;  // the value as a result shows, or "at: reason"
+  } rows[] = {
+      {"if(2 > 1, round(pi, 2), 0) * 2", "6.28"},
+      {"max(1, 2, 3) = 3", "1"},
+      {"1 / 0", "no result"},
+      {"1 + A", "4: unknown name A"},
+      {"sqrt(2) + \"x y\"", "10: unknown name 'x y'"},
+      {"1 < 2 < 3", "6: comparisons do not chain"},
+  };
+  for (const row& r : rows) {
+    const auto compiled = compileexpression(r.text);
+    std::string got;
+    if (const auto* bad = std::get_if<formulaerror>(&compiled)) {
+      got = std::to_string(bad->at) + ": " + bad->reason;
+    } else {
+      const auto value = runformula(std::get<compiledformula>(compiled));
+      got = value ? std::string(formatreal(*value).view()) : "no result";
+    }
+    EXPECT_EQ(got, r.expected) << r.text;
+  }
 }
 
 }  // namespace
