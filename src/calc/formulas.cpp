@@ -112,8 +112,7 @@ class formulaloader {
         continue;
       }
       const auto s = slotof(n);
-      if (const auto* bad = std::get_if<formulafailure>(&s))
-        return attext(records_[i], n.at, bad->reason);
+      if (const auto* why = std::get_if<std::string>(&s)) return attext(records_[i], n.at, *why);
       bound.push_back(std::get<std::uint32_t>(s));
     }
     for (formulastep& s : code.steps)
@@ -121,16 +120,15 @@ class formulaloader {
     return std::nullopt;
   }
 
-  // The slot of a name that no formula fills: a calculator field or an input
-  // field; only the reason of a failure is filled in.
-  std::variant<std::uint32_t, formulafailure> slotof(const formulaname& n) {
+  // The slot of a name that no formula fills, a calculator field or an input
+  // field; or why it has none.
+  std::variant<std::uint32_t, std::string> slotof(const formulaname& n) {
     const std::string shown = formulanametext(n.name);
     const auto field = calcfieldof(n.name);
     if (field == calcfield::date || field == calcfield::time)
-      return formulafailure{0, 0, "the clock field " + shown + " has no number"};
+      return "the clock field " + shown + " has no number";
     // The memory is there whether the form shows it or not.
-    if (field != calcfield::memory && !fields_.contains(n.name))
-      return formulafailure{0, 0, "unknown name " + shown};
+    if (field != calcfield::memory && !fields_.contains(n.name)) return "unknown name " + shown;
     auto& slots = program_->slots_;
     auto [at, added] = slotof_.emplace(n.name, static_cast<std::uint32_t>(slots.size()));
     if (added)
