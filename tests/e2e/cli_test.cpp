@@ -258,7 +258,7 @@ TEST(quintarocommandline, CheckTellsWhetherAFormWouldRun) {
       {"the largest window", "windowsize(22,77)\nfield(\"a\",int,22,0,78)\n", 0, ""},
       {"no file, and so a name", std::nullopt, 2,
        ": no such file here, nor a form of that name in /nonexistent/quintaro, " +
-           beside.string() + ", " + (beside / "examples").string() +
+           beside.string() + " or " + (beside / "examples").string() +
            " (quintaro --list shows them)"},
       {"empty file", "", 2, ": the file is empty"},
       {"malformed line", w + "field(\"FirstNo\",real,1,2,23\n", 2,
