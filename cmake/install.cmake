@@ -2,6 +2,14 @@
 # and packaging the same tree as a Debian package (cpack -G DEB).
 include(GNUInstallDirs)
 
+# Every folder 0755 and every file 0644 or 0755 whatever the umask, here and
+# in the package cpack builds from the installed tree.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The package's own files (copyright, changelog, lintian overrides) come from
+# debian/ through its tools when the source package is built: off there.
+option(QUINTARO_PACKAGE_FILES "Install Debian's copyright, changelog and lintian overrides" ON)
+
 set(QUINTARO_FORMDIR "${CMAKE_INSTALL_FULL_DATADIR}/quintaro")
 # The program finds its forms from its own folder, so that an install
 # under another prefix (`cmake --install --prefix`, DESTDIR moved) works too;
@@ -33,12 +41,26 @@ install(CODE "
   endif()")
 install(FILES "${PROJECT_SOURCE_DIR}/forms/QUINTARO.FMT"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/quintaro")
-# Debian's machine-readable form of LICENSE.
-install(FILES "${PROJECT_SOURCE_DIR}/cmake/deb/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+file(GLOB QUINTARO_EXAMPLES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/forms/examples/*.FMT")
+install(FILES ${QUINTARO_EXAMPLES} DESTINATION "${CMAKE_INSTALL_DATADIR}/quintaro/examples")
+# The completions, where each shell looks for them.
+install(FILES "${PROJECT_SOURCE_DIR}/completions/quintaro.bash"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" RENAME quintaro)
+install(FILES "${PROJECT_SOURCE_DIR}/completions/_quintaro"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
+install(FILES "${PROJECT_SOURCE_DIR}/completions/quintaro.fish"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
+if(QUINTARO_PACKAGE_FILES)
+  # Debian's machine-readable form of LICENSE.
+  install(FILES "${PROJECT_SOURCE_DIR}/debian/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+endif()
 
 # Man page, README and changelog are installed compressed, as Debian wants
 # them; -n keeps the archive free of a time stamp so that rebuilds give the
 # same bytes.
+# What `make install` builds before installing: the program and the
+# compressed documents, not the tests.
+add_custom_target(installfiles DEPENDS quintaro)
 find_program(GZIP_EXECUTABLE gzip)
 function(quintaro_install_compressed source name destination)
   if(NOT GZIP_EXECUTABLE)
@@ -54,27 +76,40 @@ function(quintaro_install_compressed source name destination)
     COMMENT "Compressing ${name}"
     VERBATIM)
   add_custom_target(compress-${name} ALL DEPENDS "${built}.gz")
+  add_dependencies(installfiles compress-${name})
   install(FILES "${built}.gz" DESTINATION "${destination}")
 endfunction()
 quintaro_install_compressed("${PROJECT_SOURCE_DIR}/docs/quintaro.1" quintaro.1
                             "${CMAKE_INSTALL_MANDIR}/man1")
 quintaro_install_compressed("${PROJECT_SOURCE_DIR}/README.md" README.md "${CMAKE_INSTALL_DOCDIR}")
-quintaro_install_compressed("${PROJECT_SOURCE_DIR}/cmake/deb/changelog" changelog
-                            "${CMAKE_INSTALL_DOCDIR}")
-install(FILES "${PROJECT_SOURCE_DIR}/cmake/deb/lintian-overrides"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME quintaro)
+if(QUINTARO_PACKAGE_FILES)
+  quintaro_install_compressed("${PROJECT_SOURCE_DIR}/debian/changelog" changelog
+                              "${CMAKE_INSTALL_DOCDIR}")
+  install(FILES "${PROJECT_SOURCE_DIR}/cmake/deb/lintian-overrides"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME quintaro)
+endif()
 
 # The package installs under the prefix the program was built for, so that
 # QUINTARO_FORMDIR names the place the form really is.
 set(CPACK_PACKAGE_NAME "quintaro")
 set(CPACK_PACKAGE_VENDOR "The Quintaro developers")
-# No mail address: the project has none yet, and an invented one would
-# bounce (cmake/deb/lintian-overrides says so to lintian).
-set(CPACK_PACKAGE_CONTACT "The Quintaro developers")
+# No mail address unless the builder gives one as Debian's tools take it
+# (DEBFULLNAME, DEBEMAIL): the project has none yet, and an invented one
+# would bounce (cmake/deb/lintian-overrides says so to lintian).
+if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
+    set(CPACK_PACKAGE_CONTACT "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  else()
+    set(CPACK_PACKAGE_CONTACT "$ENV{DEBEMAIL}")
+  endif()
+else()
+  set(CPACK_PACKAGE_CONTACT "The Quintaro developers")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen scientific calculator for text terminals")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_GENERATOR "DEB")
 
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
@@ -84,11 +119,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # from dpkg-dev, and file).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DESCRIPTION
-    "Type two operands and watch sixteen results (the fifteen computed from X
-and Y, and pi), the memory and the clock follow every keystroke. It runs in
-xterm, tmux, screen, the Linux console and over ssh, uses no processor time
-while idle and always gives the terminal back as it found it. The form is
-read from a form file; start the shipped one with
-quintaro ${QUINTARO_FORMDIR}/QUINTARO.FMT.")
+    "Type two operands and watch sixteen results (eight computed from X and Y,
+seven from X alone, and pi), the memory and the clock follow every
+keystroke. It runs in xterm, tmux, screen, the Linux console and over ssh,
+uses no processor time while idle and always gives the terminal back as it
+found it. The form is read from a form file: quintaro alone starts the
+installed calculator, quintaro loan one of the examples.")
 
 include(CPack)
