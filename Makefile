@@ -111,7 +111,8 @@ deb: deps-deb
 	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(abspath $(DEB_DIR))=build-deb" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_DIR)
-	cd $(DEB_DIR) && cpack -G DEB
+	@# cpack makes the folders of the package with the umask: a wide one.
+	cd $(DEB_DIR) && umask 022 && cpack -G DEB
 	@ls $(DEB_DIR)/*.deb
 
 # The terminal figures beside a raw echo, sc and dialog (docs/benchmarks.md).
