@@ -116,7 +116,7 @@ else
     readelf -S "$broot/usr/bin/quintaro" | grep -q '\.debug_info' && fail "the source package's program is not stripped"
     ls "$work"/src/quintaro-dbgsym_*.deb >/dev/null 2>&1 || fail "no debug symbol package"
     readelf -d "$broot/usr/bin/quintaro" | grep -q 'BIND_NOW' || fail "the source package's program is not linked with -z now"
-    grep -q -- '-Werror' "$work/src.log" && fail "the source package's build uses -Werror"
+    grep -q -E -- '-Werror( |$)' "$work/src.log" && fail "the source package's build uses -Werror"
     grep -q -- ' -O3 \| -Os ' "$work/src.log" && fail "the source package's build overrides the optimisation flags"
     # The package's own test (debian/tests/forms) on the unpacked package.
     PATH="$broot/usr/bin:$PATH" AUTOPKGTEST_TMP="$work" sh "$src/debian/tests/forms" >"$work/autopkgtest.log" 2>&1 ||
