@@ -4,6 +4,7 @@
 # Usage: check_install.sh <cmake> <build dir> <source dir> <version>
 set -u
 cmake=$1 build=$2 source=$3 version=$4
+here=$(cd "$(dirname "$0")" && pwd)
 
 failures=0
 fail() {
@@ -129,19 +130,11 @@ quintaro --check tri: triangle"
     echo "note: no bash-completion here; the bash completion was not tried"
   fi
   if command -v zsh >/dev/null 2>&1; then
-    # Outside the line editor: compadd and the helpers print what they are
-    # given, and the shell's own matching is left out.
-    got=$(cd "$prefix/empty" && PATH="$prefix/bin:$PATH" zsh -f -c '
-      compadd() { local i=${@[(i)--]}; print -r -- "${@[i+1,-1]}" }
-      _describe() { local -a items; items=("${(@P)${@[-1]}}"); print -r -- "${items[@]%%:*}" }
-      _files() { print -r -- "(files)" }
-      for line in "quintaro --ch" "quintaro lo"; do
-        words=(${=line}) CURRENT=${#${=line}}
-        print -r -- "$line: $(source $1)"
-      done' zsh "$share/zsh/vendor-completions/_quintaro" 2>&1)
-    expected="quintaro --ch: -h --help --version --list --check --print
-quintaro lo: quintaro loan ohm triangle units
-(files)"
+    got=$(cd "$prefix/empty" && PATH="$prefix/bin:$PATH" timeout 60 zsh -f \
+          "$here/complete.zsh" "$share/zsh/vendor-completions" \
+          "quintaro --ch" "quintaro lo" 2>&1)
+    expected="quintaro --ch: quintaro --check
+quintaro lo: quintaro loan"
     [ "$got" = "$expected" ] || fail "zsh completes: $got"
   else
     echo "note: no zsh here; the zsh completion was not tried"
