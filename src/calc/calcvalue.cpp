@@ -7,6 +7,7 @@
 #include "calc/formulas.h"
 #include "calc/parsereal.h"
 #include "numbers/reals.h"
+#include "text/integers.h"
 
 namespace quintaro {
 

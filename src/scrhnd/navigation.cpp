@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "scrhnd/lineinp/lineedit.h"
 #include "scrhnd/valuestore.h"
+#include "text/integers.h"
 
 namespace quintaro {
 

@@ -5,12 +5,12 @@
 
 #include "calc/formulas.h"
 #include "console/console.h"
-#include "errors/quoted.h"
 #include "errors/runerror.h"
 #include "formdb/formfile.h"
 #include "scrhnd/engine.h"
 #include "scrhnd/painting.h"
 #include "shell/program.h"
+#include "text/quoted.h"
 
 namespace quintaro {
 
