@@ -339,5 +339,95 @@ TEST_F(nothinglost, ABurstOfCopiesIsBounded) {
   ASSERT_TRUE(t.waitexit(patience)) << t.dump();
 }
 
+// A terminal description of our own, compiled into `dir`/terminfo; false
+// when tic is missing or refuses it.
+bool compileentry(const workdir& dir, const std::string& source) {
+  if (access("/usr/bin/tic", X_OK) != 0) return false;
+  const auto file = dir.path() / "entry.src";
+  std::ofstream(file) << source;
+  const std::string command = "/usr/bin/tic -x -o '" + (dir.path() / "terminfo").string() + "' '" +
+                              file.string() + "' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+launch withentry(launch how, const workdir& dir, const std::string& name) {
+  for (std::string& e : how.env)
+    if (e.starts_with("TERM=")) e = "TERM=" + name;
+  how.env.push_back("TERMINFO=" + (dir.path() / "terminfo").string());
+  return how;
+}
+
+// Mode strings longer than any room kept for them: the crash reset still
+// leaves the alternate screen and switches every mode off.
+TEST_F(nothinglost, ALongCnormIsRestoredOnACrash) {
+  std::string pad;
+  for (int i = 0; i < 234; ++i) pad += "\\E[m";
+  ASSERT_TRUE(compileentry(
+      dir(), "quintaro-longmodes|xterm with long mode strings,\n\tcnorm=\\E[?12l\\E[?25h" + pad +
+                 ",\n\trmkx=\\E[?1l\\E>" + pad + ",\n\tuse=xterm-256color,\n"))
+      << "tic is missing or refused the entry";
+  launch how = withentry(quintaro(), dir(), "quintaro-longmodes");
+  for (std::string& e : how.env)
+    if (e.starts_with("ASAN_OPTIONS=")) e += ":handle_segv=0";
+  ptysession t(how);
+  ASSERT_TRUE(t.waituntil([&] { return formshown(t); }, patience)) << t.dump();
+  t.sendsignal(SIGSEGV);
+  const auto st = t.waitexit(patience);
+  ASSERT_TRUE(st) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 128 + SIGSEGV);
+  EXPECT_EQ(broken(t), "") << t.dump();
+}
+
+// Capabilities whose parameters are not the numbers (or for the clipboard
+// the two strings) the program passes are never expanded: a cursor motion
+// with %s is none, and the program refuses the terminal; colours, the
+// cursor style, the mouse and the clipboard with %s are taken as lacking.
+TEST_F(nothinglost, CapabilitiesWithOtherParametersAreRefusedWithoutACrash) {
+  ASSERT_TRUE(compileentry(dir(),
+                           "quintaro-badcup|cursor motion with a string,\n"
+                           "\tcup=\\E[%p1%s;%p2%dH, use=xterm-256color,\n"
+                           "quintaro-badparams|other strings with strings,\n"
+                           "\tsetaf=\\E[3%p1%sm, setab=\\E[4%p1%sm, Ss=\\E[%p1%s q,\n"
+                           "\tXM=\\E[?1000%p1%s, Ms=\\E]52;%p1%s;%p3%s\\007,\n"
+                           "\tuse=xterm-256color,\n"))
+      << "tic is missing or refused the entry";
+  {
+    ptysession t(withentry(quintaro(), dir(), "quintaro-badcup"));
+    const auto st = t.waitexit(patience);
+    ASSERT_TRUE(st) << t.dump();
+    EXPECT_EQ(st->shellstatus(), 2) << t.dump();
+    EXPECT_EQ(t.errors(), "quintaro: terminal type 'quintaro-badcup' cannot move the cursor\n");
+  }
+  ptysession t(withentry(quintaro(), dir(), "quintaro-badparams"));
+  ASSERT_TRUE(t.waituntil([&] { return formshown(t); }, patience)) << t.dump();
+  t.send("5");
+  ASSERT_TRUE(shows(t, firstno, "5")) << t.dump();
+  t.send("\x1b[2;5~");  // Ctrl-Ins: no clipboard sequence to send, the bell
+  ASSERT_TRUE(t.waituntil([&] { return t.bells() == 1; }, patience)) << t.dump();
+  t.send("\x1b");
+  const auto st = t.waitexit(patience);
+  ASSERT_TRUE(st) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 0) << t.dump();
+  EXPECT_EQ(t.output().find("\x1b]52;"), std::string::npos) << escapebytes(t.output());
+  EXPECT_EQ(t.errors(), "");
+  EXPECT_EQ(broken(t), "") << t.dump();
+}
+
+// --print into a pipe whose reader has gone: the documented error, not a
+// silent end by SIGPIPE.
+TEST_F(nothinglost, PrintIntoAClosedPipeSaysSo) {
+  launch how = quintaro();
+  how.program = "/bin/bash";
+  how.args = {"-c", "\"$0\" --print | :; echo \"status ${PIPESTATUS[0]}\" >&2", QUINTARO_BINARY};
+  ptysession t(how);
+  ASSERT_TRUE(t.waituntil([&] { return formshown(t); }, patience)) << t.dump();
+  std::this_thread::sleep_for(milliseconds(100));  // the reader has surely gone
+  t.send("5");
+  ASSERT_TRUE(shows(t, firstno, "5")) << t.dump();
+  t.send("\x1b[21~");  // F10
+  ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+  EXPECT_EQ(t.errors(), "quintaro: cannot write the result: Broken pipe\nstatus 2\n");
+}
+
 }  // namespace
 }  // namespace quintaro::e2e
