@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -119,8 +120,11 @@ TEST(waiting, ANonBlockingTerminalReadLateEndsWithTheWholeScreenDrawn) {
   ptysession t(how);
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
   floodunread(t, 40);
+  const std::size_t before = t.output().size();
   t.resumereading();
+  t.pump(milliseconds(500));
   ASSERT_TRUE(t.waitquiet(milliseconds(200), patience));
+  std::printf("%zu bytes read late\n", t.output().size() - before);
   t.send("7");
   ASSERT_TRUE(t.waituntil([&] { return fieldshown(t, calcfield("FirstNo")) == "7"; }, patience))
       << "a typed 7 never appeared\n"
@@ -167,6 +171,8 @@ TEST_F(nothinglost, EverySignalEndsAProgramWhoseTerminalDoesNotRead) {
     EXPECT_TRUE(t.waituntil([&] { return t.ended(); }, std::chrono::seconds(2)))
         << signame(sig) << " did not end the program within 2 s";
     const auto took = steady_clock::now() - sent;
+    std::printf("%s: ended %lld ms after it was sent\n", signame(sig).c_str(),
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(took).count()));
     t.resumereading();
     const auto st = t.waitexit(patience);
     ASSERT_TRUE(st) << signame(sig) << t.dump();
@@ -333,6 +339,7 @@ TEST_F(nothinglost, ABurstOfCopiesIsBounded) {
   for (std::size_t at = since.find("\x1b]52;"); at != std::string_view::npos;
        at = since.find("\x1b]52;", at + 1))
     ++sequences;
+  std::printf("%d copies: %zu clipboard sequences, %zu bytes\n", copies, sequences, since.size());
   EXPECT_GE(sequences, 1u);
   EXPECT_LT(sequences, copies / 20) << since.size() << " bytes for " << copies << " copies";
   t.send("\x1b");
