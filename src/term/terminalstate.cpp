@@ -140,15 +140,15 @@ bool install(std::string& failure) {
   s.pending = 0;
   s.ending = 0;
 
-  const auto take = [&s](int sig, int flags) {
+  const auto take = [](int sig, int flags) {
     struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = flags;
     sa.sa_handler = note;
-    sigaction(sig, nullptr, &s.previous[sig]);
+    sigaction(sig, nullptr, &process.previous[sig]);
     // What the program was started with ignored stays ignored (nohup, a
     // shell without job control).
-    if (s.previous[sig].sa_handler == SIG_IGN && sig != SIGWINCH && sig != SIGCONT) return;
+    if (process.previous[sig].sa_handler == SIG_IGN && sig != SIGWINCH && sig != SIGCONT) return;
     sigaction(sig, &sa, nullptr);
   };
   for (const handled& h : noted) take(h.sig, h.sig == SIGINT ? 0 : SA_RESTART);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quintaro {
@@ -177,9 +178,17 @@ TEST(TerminalStateEmergencyTest, ATerminalThatDoesNotReadGetsTheResetInTime) {
   cfmakeraw(&raw);
   tcsetattr(slave, TCSANOW, &raw);
   const std::string frame(1024, 'f');
-  while (write(slave, frame.data(), frame.size()) > 0) {
+  // Full for good: the kernel still moves bytes on for a moment after the
+  // first EAGAIN.
+  for (int refused = 0; refused < 10;) {
+    if (write(slave, frame.data(), frame.size()) > 0) {
+      refused = 0;
+      continue;
+    }
+    ASSERT_EQ(errno, EAGAIN);
+    ++refused;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ASSERT_EQ(errno, EAGAIN);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(terminalstate::arm(slave, slave, raw, "\x1b[?1049l"));
   terminalstate::emergencyrestore();
@@ -189,7 +198,9 @@ TEST(TerminalStateEmergencyTest, ATerminalThatDoesNotReadGetsTheResetInTime) {
   for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
     got.append(buf, static_cast<std::size_t>(n));
   EXPECT_TRUE(got.ends_with("\x1b[?1049l")) << got.size() << " bytes read";
-  EXPECT_LT(got.size(), 8192u) << "what was unread is still there";
+  // What the reading side's own line discipline holds already stays.
+  EXPECT_LE(got.size(), 4096 + std::string_view("\x1b[?1049l").size())
+      << "what was unread is still there";
   close(slave);
   close(master);
 }
