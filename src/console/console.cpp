@@ -29,6 +29,7 @@ void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frame
   if (row < 0 || col < 0 || height < least || width < least ||
       row + height - 1 > screen::rows - 1 || col + width - 1 > screen::cols - 1)
     throw runerror(errors::windowoutside);
+  ++openings_;
 
   if (framed) {
     const int bottom = row + height - 1;

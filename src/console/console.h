@@ -34,6 +34,8 @@ class console {
                   std::string_view title, int row, int col, int height, int width);
   void selectwindow(int number);
   int currentwindow() const noexcept { return current_; }
+  // How many windows were opened so far: an opened window starts blank.
+  std::uint32_t openings() const noexcept { return openings_; }
 
   void setcursor(int row, int col);
   windowpos getcursor() const noexcept;
@@ -117,6 +119,7 @@ class console {
   screen screen_;
   std::array<std::optional<window>, maxwindow + 1> windows_{};
   int current_ = 0;
+  std::uint32_t openings_ = 0;
   inputqueue keys_;
   bool extended_ = false;  // the next byte is an extended code
   struct note {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 
 #include "console/printers.h"
@@ -195,6 +197,65 @@ TEST_F(ShowFields, NeverMovesTheCursor) {
   mb.typeahead("k");
   showfields(e);
   EXPECT_EQ(con.getcursor(), (windowpos{5, 7}));
+}
+
+// A repaint leaves the fixed texts alone while nothing can have written
+// over them; the screen after every pass must be the one that writing
+// everything gives (a fresh engine, which knows of no earlier pass).
+TEST(ShowFieldsAgain, EveryPassShowsWhatWritingEverythingShows) {
+  std::mt19937 rng(81);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int form = 0; form < 200; ++form) {
+    auto kept = std::make_unique<formrig>(), fresh = std::make_unique<formrig>();
+    // Fields and texts on a few rows: some forms with texts over fields or
+    // over each other, most with every text apart.
+    const bool crowded = pick(0, 2) == 0;
+    std::vector<rec::field> fields;
+    std::vector<rec::txtfield> texts;
+    for (int i = pick(0, 5); i > 0; --i)
+      fields.push_back({"f" + std::to_string(i), fieldtype::str,
+                        static_cast<std::int16_t>(pick(0, 3)),
+                        static_cast<std::int16_t>(pick(0, 9) * 4), 4});
+    for (int i = pick(1, 6); i > 0; --i)
+      texts.push_back({static_cast<std::int16_t>(pick(0, 3)),
+                       static_cast<std::int16_t>(crowded ? pick(0, 36) : pick(0, 8) * 4 + 40),
+                       static_cast<std::int16_t>(pick(1, 4)), "t" + std::to_string(i) + "xyz"});
+    for (formrig* r : {kept.get(), fresh.get()}) {
+      r->openform(8, 76);
+      for (const auto& f : fields) r->db.add({f});
+      for (const auto& t : texts) r->db.add({t});
+    }
+    for (int step = 0; step < 12; ++step) {
+      const int action = pick(0, 4);
+      const std::string name = "f" + std::to_string(pick(1, 5));
+      const std::string text = std::to_string(pick(0, 99999));
+      const bool waiting = pick(0, 3) == 0;
+      for (formrig* r : {kept.get(), fresh.get()}) {
+        if (action == 0) r->db.recordvalue(name, text);
+        if (action == 1) r->db.removevalues(name);
+        // The editor writes a field's cells, the field's text or not.
+        if (action == 2 && r->db.fieldof(name)) {
+          const auto f = *r->db.fieldof(name);
+          r->con.writefield(f.row, f.col, f.length, text);
+        }
+        if (action == 3) r->openform(8, 76);
+        if (action == 4) r->db.add({rec::txtfield{2, 60, 3, "new"}});
+        if (waiting) r->mb.typeahead("k");
+      }
+      showfields(kept->e);
+      engine once{fresh->db, fresh->con};
+      showfields(once);
+      for (formrig* r : {kept.get(), fresh.get()})
+        if (waiting) r->con.getkeybyte();
+      for (int row = 0; row < 10; ++row) {
+        ASSERT_EQ(kept->con.display().rowtext(row), fresh->con.display().rowtext(row))
+            << "form " << form << " step " << step << " row " << row;
+        for (int col = 0; col < 80; ++col)
+          ASSERT_EQ(kept->con.display().at(row, col).attr, fresh->con.display().at(row, col).attr)
+              << "form " << form << " step " << step;
+      }
+    }
+  }
 }
 
 // A different value in every part of the reading, so that no two can be
