@@ -109,6 +109,15 @@ void console::paintfield(int row, int col, int length, std::uint8_t attr) {
   for (int i = 0; i < length; ++i) line[i].attr = attr;
 }
 
+void console::writefield(int row, int col, int length, std::string_view text, std::uint8_t attr) {
+  checkspan(row, col, length);
+  const window& w = current();
+  cell* line = &screen_.at(w.inner.top + row, w.inner.left + col);
+  const std::size_t shown = std::min<std::size_t>(text.size(), static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < shown; ++i) line[i] = {static_cast<std::uint8_t>(text[i]), attr};
+  for (auto i = shown; i < static_cast<std::size_t>(length); ++i) line[i] = {' ', attr};
+}
+
 std::string console::readfield(int row, int col, int length) const {
   checkspan(row, col, length);
   const window& w = current();

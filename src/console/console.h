@@ -46,6 +46,8 @@ class console {
   void writefield(int row, int col, int length, std::string_view text);
   // Attributes only.
   void paintfield(int row, int col, int length, std::uint8_t attr);
+  // Both at once: the text, cut or padded, in the attribute.
+  void writefield(int row, int col, int length, std::string_view text, std::uint8_t attr);
   // The characters of `length` cells from (row, col).
   std::string readfield(int row, int col, int length) const;
 

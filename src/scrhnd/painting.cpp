@@ -47,11 +47,21 @@ bool openformwindow(engine& e, statusmode mode) {
 }
 
 bool showfield(engine& e, const rec::field& f, const calcinputs& in) {
-  e.con.paintfield(f.row, f.col, f.length, fieldattr);
-  const auto text = calcvalue(e.db, in, f.name);
+  std::optional<std::string> text;
+  try {
+    text = calcvalue(e.db, in, f.name);
+  } catch (...) {
+    // The highlight comes first: a run-time error stops with it shown, and
+    // a field outside the window stops on that instead.
+    e.con.paintfield(f.row, f.col, f.length, fieldattr);
+    throw;
+  }
   // An input field without text keeps what the editor last wrote there.
-  if (!text) return false;
-  e.con.writefield(f.row, f.col, f.length, *text);
+  if (!text) {
+    e.con.paintfield(f.row, f.col, f.length, fieldattr);
+    return false;
+  }
+  e.con.writefield(f.row, f.col, f.length, *text, fieldattr);
   return true;
 }
 

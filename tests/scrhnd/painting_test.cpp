@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/printers.h"
+#include "errors/runerror.h"
 #include "scrhnd/formrig.h"
 #include "support/memorybackend.h"
 
@@ -184,6 +185,36 @@ TEST_F(ShowFields, AFormWithoutFieldsPaintsItsTexts) {
   showfields(e);
   EXPECT_EQ(cells(0, 0, 6), "Result");
   EXPECT_EQ(cells(4, 20, 3), "x  ");
+}
+
+// A field is highlighted before its text is computed: a run-time error in
+// the computation stops the pass with the highlight shown, and a field
+// outside the window stops it with its own error first.
+TEST_F(ShowFields, AnErrorInAResultStopsWithTheFieldHighlighted) {
+  field("Mult", fieldtype::real, 2, 4, 6);
+  db.recordvalue("FirstNo", "1e200");
+  db.recordvalue("SecondNo", "1e200");
+  try {
+    showfields(e);
+    ADD_FAILURE() << "no error";
+  } catch (const runerror& err) {
+    EXPECT_EQ(err.number(), errors::arithmetic);
+  }
+  EXPECT_EQ(attr(2, 4), highlight);
+  EXPECT_EQ(attr(2, 9), highlight);
+  EXPECT_EQ(cells(2, 4, 6), "      ");
+
+  formdb outside;
+  outside.add({rec::field{"Mult", fieldtype::real, 2, 38, 6}});
+  outside.recordvalue("FirstNo", "1e200");
+  outside.recordvalue("SecondNo", "1e200");
+  engine far{outside, con};
+  try {
+    showfields(far);
+    ADD_FAILURE() << "no error";
+  } catch (const runerror& err) {
+    EXPECT_EQ(err.number(), errors::posoutside);
+  }
 }
 
 TEST_F(ShowFields, NeverMovesTheCursor) {
