@@ -81,7 +81,7 @@ void keyparser::feed(std::uint8_t b, std::deque<std::uint8_t>& out) {
     case mode::escape:
       return sequencebyte(b, out);
     case mode::string:
-      return stringbyte(b, out);
+      return stringbyte(b);
     case mode::overlong:
       if (isparam(b) || isintermediate(b)) return;
       toground();
@@ -165,10 +165,10 @@ void keyparser::sequencebyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
   }
 }
 
-void keyparser::stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
+void keyparser::stringbyte(std::uint8_t b) {
   switch (b) {
     case 0x07:  // BEL, the terminator xterm answers with
-      endstring();
+      endstring(false);
       toground();
       return;
     case 0x18:  // CAN and SUB cancel a string
@@ -178,26 +178,69 @@ void keyparser::stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
     case esc:
       // ST is Esc \; any other Esc ends the string too, and starts an
       // escape sequence of its own.
-      endstring();
+      endstring(false);
       toground();
       mode_ = mode::escape;
       held_.assign(1, static_cast<char>(esc));
       afterstring_ = true;
       return;
     default:
-      if (dcs_ && stringlength_ < maxreply) replybody_[stringlength_] = static_cast<char>(b);
-      if (++stringlength_ <= maxstring) return;
-      // Too long for any reply: no string after all, and what follows
-      // counts for itself.
-      toground();
-      ground(b, out);
+      // U+009C, ST in UTF-8.
+      if (useutf8_ && stringlead_ && b == 0x9C) {
+        endstring(true);
+        toground();
+        return;
+      }
+      stringlead_ = useutf8_ && b == 0xC2;
+      stringbody(b);
       return;
   }
 }
 
-void keyparser::endstring() {
-  if (dcs_ && reply_ && stringlength_ <= maxreply)
-    reply_(std::string_view(replybody_.data(), stringlength_));
+void keyparser::stringbody(std::uint8_t b) noexcept {
+  // Nothing of a body is kept but the first bytes of a DCS string, for a
+  // short reply: a string of any length takes no memory.
+  if (stringopener_ != 'P' || replylength_ > maxreply + 1) return;
+  if (replylength_ < replybody_.size()) replybody_[replylength_] = static_cast<char>(b);
+  ++replylength_;
+}
+
+void keyparser::endstring(bool c1st) {
+  if (stringopener_ != 'P' || !reply_) return;
+  std::size_t length = replylength_;
+  // The 0xC2 of a UTF-8 ST is no part of the body.
+  if (c1st && length > 0) --length;
+  if (length <= maxreply) reply_(std::string_view(replybody_.data(), length));
+}
+
+bool keyparser::c1opens(char32_t ch, std::deque<std::uint8_t>& out) {
+  char form = 0;
+  switch (ch) {
+    case 0x9B:
+      form = '[';
+      break;
+    case 0x9D:
+      form = ']';
+      break;
+    case 0x90:
+      form = 'P';
+      break;
+    case 0x9F:
+      form = '_';
+      break;
+    case 0x9E:
+      form = '^';
+      break;
+    case 0x98:
+      form = 'X';
+      break;
+    default:
+      return false;
+  }
+  toground();
+  ground(esc, out);
+  feed(static_cast<std::uint8_t>(form), out);
+  return true;
 }
 
 void keyparser::utf8byte(std::uint8_t b, bool drop, std::deque<std::uint8_t>& out) {
@@ -212,6 +255,7 @@ void keyparser::utf8byte(std::uint8_t b, bool drop, std::deque<std::uint8_t>& ou
     case utf8decoder::step::done:
       break;
   }
+  if (c1opens(utf8_.value(), out)) return;
   if (drop) return;
   // Below 128 a code page 437 byte is a control or plain ASCII; a glyph
   // such as the left arrow (27) must not act as Esc.
@@ -225,7 +269,7 @@ void keyparser::complete(std::deque<std::uint8_t>& out) {
   toground();
   if (stringopenedby(seq)) {
     mode_ = mode::string;
-    dcs_ = seq == "\x1bP";
+    stringopener_ = seq.back();
     return;
   }
   if (auto report = mousereportof(seq)) {
@@ -261,8 +305,9 @@ void keyparser::toground() noexcept {
   meta_ = false;
   dropping_ = false;
   afterstring_ = false;
-  stringlength_ = 0;
-  dcs_ = false;
+  stringopener_ = 0;
+  stringlead_ = false;
+  replylength_ = 0;
 }
 
 }  // namespace quintaro

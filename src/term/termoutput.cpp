@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "console/writeall.h"
 #include "text/utf8text.h"
 
 namespace quintaro {
@@ -142,7 +143,8 @@ void termoutput::present(const screen& shown, screenpos cursor, cursorshape shap
     static_assert(sizeof(cell) == 2, "cells compare as bytes");
     const auto width = static_cast<std::size_t>(placed.cols) * sizeof(cell);
     // The cell drawn apart goes back to its own look when the cursor left it.
-    if (apart_ && *apart_ != cursor) putcell(apart_->row, apart_->col, last_.at(apart_->row, apart_->col));
+    if (apart_ && *apart_ != cursor)
+      putcell(apart_->row, apart_->col, last_.at(apart_->row, apart_->col));
     for (int r = 0; r < placed.rows; ++r) {
       if (std::memcmp(&shown.at(r, 0), &last_.at(r, 0), width) == 0) continue;
       for (int c = 0; c < placed.cols; ++c)
@@ -150,7 +152,8 @@ void termoutput::present(const screen& shown, screenpos cursor, cursorshape shap
           putcell(r, c, shown.at(r, c));
     }
   }
-  if (!apart_ || *apart_ != cursor || !havelast_ || shown.at(cursor.row, cursor.col) != last_.at(cursor.row, cursor.col))
+  if (!apart_ || *apart_ != cursor || !havelast_ ||
+      shown.at(cursor.row, cursor.col) != last_.at(cursor.row, cursor.col))
     putcell(cursor.row, cursor.col, shown.at(cursor.row, cursor.col), true);
   apart_ = cursor;
   last_ = shown;
@@ -410,16 +413,9 @@ void termoutput::emit(hway h, int row, int from, int to) {
 }
 
 void termoutput::write() {
-  const char* p = out_.data();
-  std::size_t left = out_.size();
-  while (left > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    // A terminal that is gone: the input side notices and ends the program.
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  // A terminal that is gone: the input side notices and ends the program.
+  // Given up for a signal that ends it, or failed: shown is only a part.
+  if (writeall(fd_, out_, stopfd_) != written::all) invalidate();
   out_.clear();
 }
 
