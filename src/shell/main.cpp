@@ -75,8 +75,8 @@ std::string listing(const quintaro::formplaces& where) {
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::string text;
   for (const auto& f : quintaro::listforms(where))
-    text += quintaro::terminalsafe(f.name) + '\t' + quintaro::terminalsafe(f.file.string()) +
-            '\t' + quintaro::terminalsafe(quintaro::exporttext(f.title, utf8)) + '\n';
+    text += quintaro::terminalsafe(f.name) + '\t' + quintaro::terminalsafe(f.file.string()) + '\t' +
+            quintaro::terminalsafe(quintaro::exporttext(f.title, utf8)) + '\n';
   return text;
 }
 
