@@ -182,7 +182,7 @@ int run(int argc, char** argv) {
   if (!printing || out.status != exitstatus::ended) return out.status;
   if (!out.result) return exitstatus::noresult;
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  if (!writeall(*resultout, exporttext(*out.result, utf8) + "\n")) {
+  if (!writeresult(*resultout, exporttext(*out.result, utf8) + "\n")) {
     tell(std::string("cannot write the result: ") + std::strerror(errno));
     return exitstatus::cannotstart;
   }
