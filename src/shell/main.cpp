@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,11 +73,13 @@ quintaro::formplaces places() {
 
 // --list: name, file and title, separated by tabs.
 std::string listing(const quintaro::formplaces& where) {
+  // The titles in the user's character set, which only the locale tells.
+  std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::string text;
   for (const auto& f : quintaro::listforms(where))
-    text += quintaro::terminalsafe(f.name) + '\t' + quintaro::terminalsafe(f.file.string()) +
-            '\t' + quintaro::terminalsafe(quintaro::exporttext(f.title, utf8)) + '\n';
+    text += quintaro::terminalsafe(f.name) + '\t' + quintaro::terminalsafe(f.file.string()) + '\t' +
+            quintaro::terminalsafe(quintaro::exporttext(f.title, utf8)) + '\n';
   return text;
 }
 
