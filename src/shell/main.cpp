@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "console/term/clipboard.h"
 #include "console/term/termbackend.h"
@@ -25,6 +27,8 @@
 #include "formdb/formdb.h"
 #include "installpaths.h"
 #include "shell/cmdline.h"
+#include "shell/evalexpr.h"
+#include "shell/evalform.h"
 #include "shell/formcheck.h"
 #include "shell/lastwords.h"
 #include "shell/printresult.h"
@@ -74,6 +78,27 @@ int print(const std::string& text) {
   return quintaro::exitstatus::ended;
 }
 
+// --eval: every field on standard output, or nothing and one line on
+// standard error. The lines follow the locale's encoding, as --print does;
+// JSON is always UTF-8.
+int evaluate(const quintaro::invocation& inv) {
+  using namespace quintaro;
+  const clockreading c = readsystemclock();
+  auto done = evalform(*inv.file, inv.settings, {c.month, c.day, c.hours, c.minutes});
+  if (const auto* refused = std::get_if<evalrefusal>(&done)) {
+    tell(refused->line);
+    return refused->status;
+  }
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = inv.json || std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  auto& fields = std::get<std::vector<shownfield>>(done);
+  for (shownfield& f : fields) {
+    f.name = exporttext(f.name, utf8);
+    f.text = exporttext(f.text, utf8);
+  }
+  return print(inv.json ? fieldjson(fields) : fieldlines(fields));
+}
+
 int run(int argc, char** argv) {
   using namespace quintaro;
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
@@ -95,8 +120,13 @@ int run(int argc, char** argv) {
         return exitstatus::cannotstart;
       }
       return exitstatus::ended;
+    case command::expression:
+      return runexpressions(inv.expressions, STDIN_FILENO, STDOUT_FILENO, tell);
+    case command::eval:
+      return evaluate(inv);
     case command::run:
     case command::print:
+    case command::json:
       break;
   }
   const bool printing = inv.what == command::print;
