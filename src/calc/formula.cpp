@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "calc/parsereal.h"
-#include "errors/quoted.h"
 #include "numbers/reals.h"
+#include "text/quoted.h"
 
 namespace quintaro {
 

@@ -75,7 +75,7 @@ std::optional<double> runformula(const compiledformula& f, std::span<const doubl
                                  std::span<double> stack);
 
 // A name fit for a message: a plain word as it stands, anything else quoted
-// (errors/quoted.h), so no byte of it can reach a terminal as a control.
+// (text/quoted.h), so no byte of it can reach a terminal as a control.
 std::string formulanametext(std::string_view name);
 
 }  // namespace quintaro

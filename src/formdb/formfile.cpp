@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "console/utf8text.h"
-#include "errors/quoted.h"
+#include "text/quoted.h"
+#include "text/utf8text.h"
 
 namespace quintaro {
 

@@ -1,6 +1,5 @@
 #include "numbers/reals.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -100,38 +99,3 @@ double arctan(double x) noexcept {
 }
 
 }  // namespace quintaro::real
-
-namespace quintaro {
-
-std::optional<std::int16_t> parseint(std::string_view text) noexcept {
-  constexpr int largest = 32767;
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && text[i] == '-') {
-    negative = true;
-    ++i;
-  }
-  const std::size_t first = i;
-  int value = 0;
-  bool toolarge = false;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (!toolarge) {
-      value = value * 10 + (text[i] - '0');
-      toolarge = value > largest;  // stop accumulating before it could overflow
-    }
-  }
-  if (i == first || toolarge) return std::nullopt;
-  for (; i < text.size(); ++i) {
-    if (text[i] != ' ') return std::nullopt;
-  }
-  return static_cast<std::int16_t>(negative ? -value : value);
-}
-
-std::string formatint(int value) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-}  // namespace quintaro

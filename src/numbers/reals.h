@@ -1,12 +1,7 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-
-// Real-number and integer services. The checked operations throw runerror
-// (numbers/runerror.h) with the error number noted beside each.
+// Real-number services. The checked operations throw runerror
+// (errors/runerror.h) with the error number noted beside each.
 namespace quintaro::real {
 
 double add(double a, double b);           // 1023 when infinite, NaN, or non-zero below 2^-1022
@@ -28,12 +23,3 @@ double tan(double x) noexcept;
 double arctan(double x) noexcept;
 
 }  // namespace quintaro::real
-
-namespace quintaro {
-
-// Blanks (code 32), an optional '-', digits, blanks; magnitude at most 32767.
-std::optional<std::int16_t> parseint(std::string_view text) noexcept;
-// Decimal digits, '-' in front of a negative value, no blanks.
-std::string formatint(int value);
-
-}  // namespace quintaro

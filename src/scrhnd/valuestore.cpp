@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "calc/parsereal.h"
-#include "numbers/reals.h"
+#include "text/integers.h"
 
 namespace quintaro {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "errors/runerror.h"
-#include "numbers/reals.h"
+#include "text/integers.h"
 
 namespace quintaro {
 

@@ -20,10 +20,6 @@
 
 #include "console/clock.h"
 #include "console/console.h"
-#include "console/term/clipboard.h"
-#include "console/term/termbackend.h"
-#include "console/term/terminalstate.h"
-#include "console/utf8text.h"
 #include "formdb/formdb.h"
 #include "installpaths.h"
 #include "shell/cmdline.h"
@@ -33,6 +29,10 @@
 #include "shell/lastwords.h"
 #include "shell/printresult.h"
 #include "shell/program.h"
+#include "term/termbackend.h"
+#include "term/terminalstate.h"
+#include "text/exporttext.h"
+#include "text/utf8text.h"
 
 namespace {
 

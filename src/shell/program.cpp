@@ -5,11 +5,11 @@
 #include "calc/formulas.h"
 #include "errors/runerror.h"
 #include "formdb/formfile.h"
-#include "numbers/reals.h"
 #include "scrhnd/fieldcopy.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
 #include "shell/runform.h"
+#include "text/integers.h"
 
 namespace quintaro {
 

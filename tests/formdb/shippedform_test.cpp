@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "console/utf8text.h"
 #include "formdb/formfile.h"
+#include "text/utf8text.h"
 
 namespace quintaro {
 namespace {

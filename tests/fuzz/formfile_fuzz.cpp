@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "calc/formulas.h"
-#include "console/cp437.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
 #include "formdb/formfile.h"
 #include "formdb/recordline.h"
 #include "fuzzcheck.h"
+#include "text/cp437.h"
 
 namespace quintaro {
 namespace {

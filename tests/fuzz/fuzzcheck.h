@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "errors/quoted.h"
+#include "text/quoted.h"
 
 // What a fuzz target does when a property fails: say which and stop, so that
 // libFuzzer keeps the input as a crash.

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "console/pckey.h"
-#include "console/term/keyparser.h"
 #include "fuzzcheck.h"
+#include "term/keyparser.h"
 
 namespace quintaro {
 namespace {

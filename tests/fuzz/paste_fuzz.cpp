@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/term/pastereader.h"
 #include "fuzzcheck.h"
+#include "term/pastereader.h"
 
 namespace quintaro {
 namespace {

@@ -47,11 +47,4 @@ std::string cliptext(int n, std::string_view s) {
   return std::string(s.substr(0, static_cast<std::size_t>(n)));
 }
 
-int min(int a, int b) noexcept {
-  return a <= b ? a : b;
-}
-int max(int a, int b) noexcept {
-  return a >= b ? a : b;
-}
-
 }  // namespace quintaro

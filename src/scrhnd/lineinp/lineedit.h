@@ -21,7 +21,5 @@ std::optional<std::string> edittext(bool insert, keyevent k, int pos, std::strin
 std::optional<splittext> splitat(int pos, std::string_view s);
 std::string dropfirst(std::string_view s);
 std::string cliptext(int n, std::string_view s);
-int min(int a, int b) noexcept;
-int max(int a, int b) noexcept;
 
 }  // namespace quintaro

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "numbers/reals.h"
+#include "text/integers.h"
 
 namespace quintaro {
 

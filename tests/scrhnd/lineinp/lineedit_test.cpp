@@ -81,14 +81,5 @@ TEST(LineEdit, DropFirstAndClipText) {
   EXPECT_EQ(cliptext(-1, "abc"), "");
 }
 
-TEST(LineEdit, MinAndMax) {
-  EXPECT_EQ(min(4, 4), 4);
-  EXPECT_EQ(min(-3, 2), -3);
-  EXPECT_EQ(min(2, -3), -3);
-  EXPECT_EQ(max(-100, 3), 3);
-  EXPECT_EQ(max(3, -100), 3);
-  EXPECT_EQ(max(4, 4), 4);
-}
-
 }  // namespace
 }  // namespace quintaro

@@ -1,0 +1,256 @@
+#include "term/keyparser.h"
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "term/keytables.h"
+#include "text/cp437.h"
+
+namespace quintaro {
+
+namespace {
+
+constexpr std::uint8_t esc = pcbyte::esc;
+// Longer escape sequences are not keys; they are skipped to their end.
+constexpr std::size_t maxheld = 32;
+
+bool isparam(std::uint8_t b) {
+  return b >= 0x30 && b <= 0x3F;
+}
+bool isintermediate(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x2F;
+}
+bool isfinal(std::uint8_t b) {
+  return b >= 0x40 && b <= 0x7E;
+}
+bool isprintable(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x7E;
+}
+
+// How one more byte continues an escape sequence held so far.
+enum class step { more, done, broken };
+
+step nextstep(std::string_view held, std::uint8_t b) {
+  if (held.size() == 1) {
+    if (b == '[' || b == 'O') return step::more;
+    if (b == esc || b >= 0x80) return step::broken;
+    return step::done;  // Alt with a character or a control
+  }
+  if (held[1] == 'O') {
+    if (isparam(b)) return step::more;  // modifier forms such as Esc O 5 D
+    return isprintable(b) ? step::done : step::broken;
+  }
+  if (held.size() == 2) {
+    if (b == '[' || b == 'M') return step::more;
+  } else if (held[2] == '[') {
+    return isprintable(b) ? step::done : step::broken;  // Esc [ [ A
+  } else if (held[2] == 'M') {
+    return held.size() == 5 ? step::done : step::more;  // X10 mouse: 3 raw bytes
+  }
+  if (b == '$' && held.size() > 2 &&
+      held.find_first_not_of("0123456789", 2) == std::string_view::npos)
+    return step::done;  // rxvt's Shift forms end in $, which the grammar calls an intermediate
+  if (isparam(b) || isintermediate(b)) return step::more;
+  return isfinal(b) ? step::done : step::broken;
+}
+
+void put(pckey key, std::deque<std::uint8_t>& out) {
+  if (key.extended) out.push_back(0);
+  out.push_back(key.code);
+}
+
+}  // namespace
+
+bool keyparser::addsequence(std::string_view seq, pckey key) {
+  if (seq.size() < 2 || static_cast<std::uint8_t>(seq[0]) != esc || key.code == 0) return false;
+  for (std::size_t i = 1; i < seq.size(); ++i) {
+    step s = nextstep(seq.substr(0, i), static_cast<std::uint8_t>(seq[i]));
+    if (s == step::broken || (s == step::done) != (i + 1 == seq.size())) return false;
+  }
+  taught_.insert_or_assign(std::string(seq), key);
+  return true;
+}
+
+void keyparser::feed(std::string_view bytes, std::deque<std::uint8_t>& out) {
+  for (char c : bytes) feed(static_cast<std::uint8_t>(c), out);
+}
+
+void keyparser::feed(std::uint8_t b, std::deque<std::uint8_t>& out) {
+  switch (mode_) {
+    case mode::escape:
+      return sequencebyte(b, out);
+    case mode::string:
+      return stringbyte(b, out);
+    case mode::overlong:
+      if (isparam(b) || isintermediate(b)) return;
+      toground();
+      if (isfinal(b)) return;
+      break;  // a control or a high byte is no part of it and counts for itself
+    case mode::ground:
+      break;
+  }
+  if (utf8_.pending()) return utf8byte(b, utf8drop_, out);
+  ground(b, out);
+}
+
+void keyparser::ground(std::uint8_t b, std::deque<std::uint8_t>& out) {
+  if (b == esc) {
+    mode_ = mode::escape;
+    held_.assign(1, static_cast<char>(esc));
+    return;
+  }
+  if (b >= 0x80) {
+    if (useutf8_)
+      utf8byte(b, false, out);
+    else
+      out.push_back(b);
+    return;
+  }
+  switch (b) {
+    case 0:
+      put(pckey::ext(pcext::ctrlat), out);
+      break;  // Ctrl-@, as the PC has it
+    case pcbyte::ctrlbackspace:
+      out.push_back(pcbyte::backspace);
+      break;
+    default:
+      out.push_back(b);
+      break;
+  }
+}
+
+void keyparser::sequencebyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
+  const bool endofstring = std::exchange(afterstring_, false);
+  const step next = nextstep(held_, b);
+  if (dropping_ && held_.size() == 1 && next != step::more &&
+      !stringopenedby(held_ + static_cast<char>(b))) {
+    // A discarded Esc that no key string follows: only the Esc is dropped.
+    toground();
+    feed(b, out);
+    return;
+  }
+  switch (next) {
+    case step::more:
+      if (held_.size() >= maxheld) {
+        toground();
+        mode_ = mode::overlong;
+        return;
+      }
+      held_.push_back(static_cast<char>(b));
+      return;
+    case step::done:
+      held_.push_back(static_cast<char>(b));
+      complete(out);
+      return;
+    case step::broken:
+      if (held_.size() == 1) {
+        if (b == esc) {
+          // The Esc that ended a string was no ST; this one starts anew.
+          if (endofstring) return;
+          // Esc Esc is Alt-Esc, which the program takes as Esc.
+          if (meta_) out.push_back(esc);
+          meta_ = !meta_;
+          return;
+        }
+        toground();  // Alt with a character from 128 up: dropped
+        if (useutf8_) utf8byte(b, true, out);
+        return;
+      }
+      // A control or a high byte inside a sequence: the sequence is dropped,
+      // the byte counts for itself.
+      toground();
+      feed(b, out);
+      return;
+  }
+}
+
+void keyparser::stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
+  switch (b) {
+    case 0x07:  // BEL, the terminator xterm answers with
+    case 0x18:  // CAN and SUB cancel a string
+    case 0x1A:
+      toground();
+      return;
+    case esc:
+      // ST is Esc \; any other Esc ends the string too, and starts an
+      // escape sequence of its own.
+      toground();
+      mode_ = mode::escape;
+      held_.assign(1, static_cast<char>(esc));
+      afterstring_ = true;
+      return;
+    default:
+      if (++stringlength_ <= maxstring) return;
+      // Too long for any reply: no string after all, and what follows
+      // counts for itself.
+      toground();
+      ground(b, out);
+      return;
+  }
+}
+
+void keyparser::utf8byte(std::uint8_t b, bool drop, std::deque<std::uint8_t>& out) {
+  utf8drop_ = drop;
+  switch (utf8_.feed(b)) {
+    case utf8decoder::step::more:
+    case utf8decoder::step::dropped:
+      return;
+    case utf8decoder::step::again:
+      feed(b, out);  // malformed: what came so far is dropped
+      return;
+    case utf8decoder::step::done:
+      break;
+  }
+  if (drop) return;
+  // Below 128 a code page 437 byte is a control or plain ASCII; a glyph
+  // such as the left arrow (27) must not act as Esc.
+  if (auto code = unicodetocp437(utf8_.value()); code && *code >= 128) out.push_back(*code);
+}
+
+void keyparser::complete(std::deque<std::uint8_t>& out) {
+  const std::string seq = std::exchange(held_, {});
+  const bool meta = meta_;
+  const bool drop = dropping_;
+  toground();
+  if (stringopenedby(seq)) {
+    mode_ = mode::string;
+    return;
+  }
+  if (auto report = mousereportof(seq)) {
+    if (mouse_ && !drop) mouse_(*report);
+    return;
+  }
+  auto key = lookup(seq);
+  if (key && meta) key = altform(*key);
+  if (key && !drop) put(*key, out);
+}
+
+std::optional<pckey> keyparser::lookup(std::string_view seq) const {
+  if (auto it = taught_.find(seq); it != taught_.end()) return it->second;
+  return builtinkey(seq);
+}
+
+void keyparser::flush(std::deque<std::uint8_t>& out) {
+  // An Esc that ended a string is the first half of its ST, not the Esc key.
+  if (mode_ == mode::escape && held_.size() == 1 && !dropping_ && !afterstring_) out.push_back(esc);
+  toground();
+  utf8_.reset();
+  utf8drop_ = false;
+}
+
+void keyparser::discard() noexcept {
+  if (mode_ == mode::escape) dropping_ = true;
+  if (utf8_.pending()) utf8drop_ = true;
+}
+
+void keyparser::toground() noexcept {
+  mode_ = mode::ground;
+  held_.clear();
+  meta_ = false;
+  dropping_ = false;
+  afterstring_ = false;
+  stringlength_ = 0;
+}
+
+}  // namespace quintaro

@@ -1,0 +1,351 @@
+#include "term/termbackend.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "term/terminalstate.h"
+#include "term/termprobe.h"
+#include "text/base64.h"
+#include "text/exporttext.h"
+#include "text/quoted.h"
+
+namespace quintaro {
+
+namespace {
+
+// Far more than the terminal library takes to read an entry.
+constexpr std::size_t setuproom = 64 * 1024;
+
+bool sameminute(const clockreading& a, const clockreading& b) {
+  return a.minutes == b.minutes && a.hours == b.hours && a.day == b.day && a.month == b.month &&
+         a.year == b.year;
+}
+
+}  // namespace
+
+std::unique_ptr<termbackend> termbackend::open(std::string& failure) {
+  std::unique_ptr<termbackend> term(new termbackend());
+  if (!term->setup(failure)) {
+    term->restore();
+    return nullptr;
+  }
+  return term;
+}
+
+termbackend::~termbackend() {
+  restore();
+  if (loaded_) releaseterminal();
+}
+
+bool termbackend::setup(std::string& failure) {
+  if (isatty(STDIN_FILENO) == 0) {
+    failure = "standard input is not a terminal";
+    return false;
+  }
+  if (isatty(STDOUT_FILENO) == 0) {
+    failure = "standard output is not a terminal";
+    return false;
+  }
+  const char* name = std::getenv("TERM");
+  if (name == nullptr || *name == '\0') {
+    failure = "TERM is not set, so the terminal type is unknown";
+    return false;
+  }
+  if (terminalstate::installed()) {
+    failure = "the terminal is already in use";
+    return false;
+  }
+  if (tcgetattr(STDIN_FILENO, &saved_) != 0) {
+    failure = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+    return false;
+  }
+  // Only the character set: numbers, for one, read and print the same in
+  // every locale.
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // Until the library has its screen, an exit it makes on its own is a
+  // refusal to start.
+  struct librarysetup {
+    librarysetup() { terminalstate::settingup(true); }
+    ~librarysetup() { terminalstate::settingup(false); }
+    librarysetup(const librarysetup&) = delete;
+    librarysetup& operator=(const librarysetup&) = delete;
+  };
+  std::optional<librarysetup> settingup(std::in_place);
+  // The terminal library leaves some of its allocations unchecked while it
+  // reads the entry and its names, and crashes when one fails: it gets its
+  // room, or the program refuses to start.
+  if (void* room = std::malloc(setuproom)) {
+    std::free(room);
+  } else {
+    failure = "not enough memory to set up the terminal";
+    return false;
+  }
+  if (!probeterminal(name, failure)) return false;
+  loaded_ = true;
+  const termcaps caps = termcaps::load(name);
+  settingup.reset();
+
+  if (!terminalstate::install(failure)) return false;
+  timerfd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (timerfd_ < 0) {
+    failure = std::string("cannot make a timer: ") + std::strerror(errno);
+    return false;
+  }
+
+  // GNU screen says so in STY. TMUX beside it is set for a tmux inside
+  // screen and for a screen inside a tmux pane alike, so the mouse, which
+  // might reach screen, stays off either way.
+  const char* sty = std::getenv("STY");
+  const bool gnuscreen = sty != nullptr && *sty != '\0';
+  modes_ = termmodes::choose(caps, name, gnuscreen);
+  // GNU screen keeps the sequence for its own terminal; a tmux inside it
+  // passes it on.
+  if (!gnuscreen || std::getenv("TMUX") != nullptr) clipboardcap_ = caps.clipboard;
+  utf8_ = utf8;
+  output_.setup(caps);
+  input_.setup(utf8);
+  active_ = true;
+  setprogmode();
+  // The modes go out with the first picture, in its one write.
+  output_.prefix(modes_.enter());
+  resize();
+  armemergency();
+  lastreturn_ = clock_.read();
+  return true;
+}
+
+void termbackend::setprogmode() {
+  tcgetattr(STDIN_FILENO, &prog_);
+  // Every key is a byte to the program: no flow control (Ctrl-S, Ctrl-Q),
+  // no literal-next or discard (Ctrl-V, Ctrl-O), Enter stays 13, Ctrl-\ is
+  // a character. Ctrl-C and Ctrl-Z stay signals.
+  prog_.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP);
+  prog_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  prog_.c_lflag |= ISIG;
+  prog_.c_cc[VQUIT] = _POSIX_VDISABLE;
+  prog_.c_cc[VMIN] = 1;
+  prog_.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &prog_);
+}
+
+void termbackend::armemergency() {
+  terminalstate::arm(STDOUT_FILENO, STDIN_FILENO, saved_, output_.parking() + modes_.leave());
+}
+
+void termbackend::leave() noexcept {
+  // Nothing was switched on yet when the first picture never went out.
+  if (output_.holding()) {
+    output_.drop();
+    return;
+  }
+  // A copy made just before the end still reaches the clipboard.
+  const std::string bytes = std::exchange(clipboard_, {}) + output_.parking() + modes_.leave();
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void termbackend::restore() noexcept {
+  terminalstate::disarm();
+  if (active_) {
+    active_ = false;
+    if (!suspended_) leave();
+    // Not TCSADRAIN: a terminal that stopped reading must not hang the exit.
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  terminalstate::uninstall();
+  if (timerfd_ >= 0) {
+    close(timerfd_);
+    timerfd_ = -1;
+  }
+}
+
+void termbackend::handlesignals(bool wakeup) {
+  if (!wakeup && !terminalstate::anypending()) return;
+  for (;;) {
+    const unsigned got = terminalstate::takesignals();
+    if (got == 0) return;
+    for (unsigned fatal : {terminalstate::gotterm, terminalstate::gothup, terminalstate::gotquit})
+      if ((got & fatal) != 0) throw fatalsignal{terminalstate::signalof(fatal)};
+    if ((got & terminalstate::gotint) != 0) throw breakrequest{};
+    if ((got & terminalstate::gottstp) != 0) {
+      suspend();
+      // The size may have changed while stopped.
+      resize();
+      continue;
+    }
+    if ((got & terminalstate::gotcont) != 0) reenter(false);
+    if ((got & terminalstate::gotwinch) != 0) resize();
+  }
+}
+
+void termbackend::suspend() {
+  terminalstate::disarm();
+  leave();
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  suspended_ = true;
+  // Stop as the default action would; SIGCONT resumes here.
+  struct sigaction stop {};
+  struct sigaction mine {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &stop, &mine);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &mine, nullptr);
+  reenter(true);
+}
+
+void termbackend::reenter(bool suspended) {
+  if (suspended) {
+    // The shell's modes may have been changed meanwhile; give back those.
+    tcgetattr(STDIN_FILENO, &saved_);
+    suspended_ = false;
+    output_.prefix(modes_.enter());
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &prog_);
+  armemergency();
+  output_.invalidate();
+}
+
+void termbackend::resize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    output_.resize({size.ws_row, size.ws_col});
+  else
+    output_.invalidate();
+  // Where the shell's output goes on depends on the size.
+  if (active_ && !suspended_) armemergency();
+}
+
+void termbackend::pollkeys(inputqueue& keys) {
+  // A repaint asks after every field: within pollinterval of the last look
+  // the answer is that look's, and signals wait for the next look too.
+  if (!input_.due()) return;
+  pollinput(keys, false);
+}
+
+void termbackend::pollinput(inputqueue& keys, bool always) {
+  if (!active_) throw std::logic_error("the terminal was given back");
+  handlesignals(false);
+  if (!input_.poll(keys, always)) throw fatalsignal{SIGHUP};
+  if (input_.takerefused()) output_.bell();
+}
+
+void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) {
+  // A key that came in the last pollinterval is seen after this update.
+  pollinput(keys, false);
+  if (!keys.empty()) return;  // a burst of keys: the screen can wait
+  present(shown, cursor);
+  if (idle) {
+    const clockreading t = clock_.read();
+    // The minute changed while the caller painted: what it painted may
+    // already be old, so let it paint again.
+    if (!sameminute(t, lastreturn_)) {
+      lastreturn_ = t;
+      return;
+    }
+  }
+  // Without the timer (an old kernel) a plain timeout does, blind to
+  // changes of the clock.
+  const std::optional<clock::time_point> blindminute =
+      idle ? armminutetimer() : std::optional<clock::time_point>();
+  for (;;) {
+    pollfd fds[3] = {
+        {STDIN_FILENO, POLLIN, 0}, {terminalstate::wakefd(), POLLIN, 0}, {timerfd_, POLLIN, 0}};
+    std::optional<clock::time_point> until = input_.deadline();
+    if (blindminute && (!until || *blindminute < *until)) until = blindminute;
+    int timeout = -1;
+    if (until) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - clock::now()).count();
+      timeout = left > 0 ? static_cast<int>(left) : 0;
+    }
+    const int ready = poll(fds, idle && !blindminute ? 3 : 2, timeout);
+    if (ready < 0 && errno != EINTR)
+      throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
+    handlesignals(ready > 0 && fds[1].revents != 0);
+    if (output_.invalid()) present(shown, cursor);
+    if (ready > 0 && fds[0].revents != 0 && !input_.read(keys, true)) throw fatalsignal{SIGHUP};
+    if (input_.takerefused()) output_.bell();
+    input_.expire(keys, clock::now());
+    if (!keys.empty()) break;
+    if (idle && !blindminute && ready > 0 && fds[2].revents != 0) {
+      std::uint64_t expirations = 0;
+      // ECANCELED when the clock was set: a reason to repaint as well.
+      [[maybe_unused]] const ssize_t n = read(timerfd_, &expirations, sizeof expirations);
+      armedminute_ = 0;
+      break;
+    }
+    if (blindminute && clock::now() >= *blindminute) break;
+  }
+  lastreturn_ = clock_.read();
+}
+
+std::optional<termbackend::clock::time_point> termbackend::armminutetimer() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  itimerspec at{};
+  at.it_value.tv_sec = now.tv_sec - local.tm_sec + 60;
+  // Set already for that minute, by the wait before.
+  if (armedminute_ == at.it_value.tv_sec) return std::nullopt;
+  // Absolute on the real clock, so that setting the clock wakes the wait.
+  if (timerfd_settime(timerfd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0) {
+    armedminute_ = at.it_value.tv_sec;
+    return std::nullopt;
+  }
+  armedminute_ = 0;
+  const auto left =
+      std::chrono::seconds(at.it_value.tv_sec - now.tv_sec) - std::chrono::nanoseconds(now.tv_nsec);
+  return clock::now() + std::chrono::duration_cast<clock::duration>(left);
+}
+
+void termbackend::show(const screen& shown, screenpos cursor) {
+  if (active_) present(shown, cursor);
+}
+
+void termbackend::present(const screen& shown, screenpos cursor) {
+  if (!clipboard_.empty()) output_.prefix(std::exchange(clipboard_, {}));
+  output_.present(shown, cursor, shown.shape());
+  input_.screenat(output_.origin());
+}
+
+void termbackend::discardinput() {
+  input_.discard();
+}
+
+bool termbackend::copytoclipboard(std::string_view text) {
+  if (clipboardcap_.empty()) return false;
+  clipboard_ += format(clipboardcap_, "c", base64(exporttext(text, utf8_)));
+  return true;
+}
+
+void termbackend::bell() {
+  output_.bell();
+}
+
+clockreading termbackend::now() {
+  return clock_.read();
+}
+
+}  // namespace quintaro

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "term/terminput.h"
+#include "term/termmodes.h"
+#include "term/termoutput.h"
+
+namespace quintaro {
+
+// The console on a real terminal, through the terminal database: the PC
+// screen in the terminal's top-left corner on its alternate screen (see
+// termoutput), keys read from standard input and decoded to PC key bytes
+// (see terminput), signals turned into breakrequest and fatalsignal. This
+// part owns the terminal's life: set-up, restore, suspend, resize, and the
+// wait that joins keys, signals and the clock. One per process.
+class termbackend final : public backend {
+ public:
+  // Takes over the terminal on standard input and output. Fails, with a
+  // one-line reason, when either is not a terminal, TERM is unset or names
+  // a terminal the database does not know or that cannot move the cursor.
+  static std::unique_ptr<termbackend> open(std::string& failure);
+
+  termbackend(const termbackend&) = delete;
+  termbackend& operator=(const termbackend&) = delete;
+  ~termbackend() override;
+
+  // Gives the terminal back as it was: modes, cursor, colours, the shell's
+  // screen; the signal handlers are removed. Safe to call more than once and
+  // after any exception; afterwards the backend must not be used.
+  void restore() noexcept;
+
+  void pollkeys(inputqueue& keys) override;
+  void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override;
+  void show(const screen& shown, screenpos cursor) override;
+  void discardinput() override;
+  bool copytoclipboard(std::string_view text) override;
+  void bell() override;
+  clockreading now() override;
+
+ private:
+  using clock = std::chrono::steady_clock;
+
+  termbackend() = default;
+  bool setup(std::string& failure);
+
+  void handlesignals(bool wakeup);
+  void suspend();
+  void reenter(bool suspended);
+  void resize();
+  void setprogmode();
+
+  // pollkeys, which asks the kernel at most every pollinterval unless `always`.
+  void pollinput(inputqueue& keys, bool always);
+  void present(const screen& shown, screenpos cursor);
+  // Sets the timer to the next minute of the local clock; when it cannot,
+  // gives the time to wait for instead.
+  std::optional<clock::time_point> armminutetimer();
+  void armemergency();
+  // Switches every mode off and puts the cursor where the shell goes on.
+  void leave() noexcept;
+
+  bool loaded_ = false;  // the terminal's database entry is set up
+  bool active_ = false;
+  bool suspended_ = false;
+  termios saved_{};  // the modes found at start (or at the last resume)
+  termios prog_{};   // the program's own modes
+
+  termmodes modes_;
+  std::string clipboardcap_;  // empty: the terminal takes no clipboard sequence
+  std::string clipboard_;     // the sequence of a copy, for the next update
+  bool utf8_ = false;
+  terminput input_;
+  termoutput output_;
+
+  int timerfd_ = -1;
+  std::int64_t armedminute_ = 0;  // when the timer is set to go off; 0: not set
+  clockreading lastreturn_{};     // the clock when a wait last gave control back
+  systemclock clock_;
+};
+
+}  // namespace quintaro

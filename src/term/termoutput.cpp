@@ -1,0 +1,410 @@
+#include "term/termoutput.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <optional>
+#include <string>
+
+#include "text/utf8text.h"
+
+namespace quintaro {
+
+namespace {
+
+// The character in the locale's character set; none when it has no such
+// character.
+std::optional<std::string> encoded(char32_t ch, bool utf8) {
+  if (utf8) {
+    // As the C library's own UTF-8 conversion, without loading its
+    // conversion modules at start.
+    const auto c = static_cast<std::uint32_t>(ch);
+    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return std::nullopt;
+    std::string s;
+    appendutf8(ch, s);
+    return s;
+  }
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state);
+  if (n == static_cast<std::size_t>(-1)) return std::nullopt;
+  return std::string(bytes, n);
+}
+
+// What the terminal draws for a letter of the line-drawing set: the
+// letter's partner in acsc, or the letter itself (the VT100's own).
+char acschar(std::string_view acsc, char letter) {
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
+    if (acsc[i] == letter) return acsc[i + 1];
+  return letter;
+}
+
+bool resetscolours(std::string_view sgr0) {
+  return sgr0.find("\x1b[m") != std::string_view::npos ||
+         sgr0.find("\x1b[0m") != std::string_view::npos;
+}
+
+}  // namespace
+
+void termoutput::setup(const termcaps& caps) {
+  caps_ = caps;
+  // Room for a whole screen's update: no growing while one is made.
+  out_.reserve(8192);
+  cup_ = paramcap(caps.cup);
+  hpa_ = paramcap(caps.hpa);
+  vpa_ = paramcap(caps.vpa);
+  cuf_ = paramcap(caps.cuf);
+  cub_ = paramcap(caps.cub);
+  cud_ = paramcap(caps.cud);
+  cuu_ = paramcap(caps.cuu);
+  const bool cancolour = !caps.setaf.empty() || !caps.setf.empty();
+  colours_ = choosecolourmode(cancolour ? caps.colours : 0, cancolour ? caps.pairs : 0);
+  for (int a = 0; a < 256; ++a) {
+    const cellstyle st = stylefor(static_cast<std::uint8_t>(a), colours_);
+    styles_[a] = st;
+    for (const bool linedraw : {false, true})
+      pens_[a][linedraw ? 1 : 0] =
+          pen{st.fg, st.bg, st.bold, st.blink, st.reverse, linedraw && !st.hidden ? 1 : 0};
+  }
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // Whether the locale's character set has the character and the terminal
+  // shows it in one cell.
+  const auto localeshows = [utf8](char32_t ch) {
+    return wcwidth(static_cast<wchar_t>(ch)) == 1 && encoded(ch, utf8).has_value();
+  };
+  const glyphset glyphs =
+      makeglyphs(localeshows, caps.smacs.empty() ? std::string() : acslettersof(caps.acsc));
+  for (int b = 0; b < 256; ++b) {
+    linedraw_[b] = glyphs[b].linedraw;
+    glyphbytes_[b] = glyphs[b].linedraw
+                         ? std::string(1, acschar(caps.acsc, static_cast<char>(glyphs[b].ch)))
+                         : encoded(glyphs[b].ch, utf8).value_or("?");
+  }
+  for (int c = 0; c < 16; ++c) {
+    if (!caps.setaf.empty()) {
+      fgcache_[c] = format(caps.setaf, c);
+      bgcache_[c] = format(caps.setab, c);
+    } else {
+      // The PC's colour order, which setf and setb use.
+      const int pc = ansicolour(c & 7) | (c & 8);
+      fgcache_[c] = format(caps.setf, pc);
+      bgcache_[c] = format(caps.setb, pc);
+    }
+  }
+  // What the terminal is in after sgr0: no attributes; ANSI terminals also
+  // drop their colours and, where sgr0 holds rmacs, the line-drawing set.
+  aftersgr0_ = pen{};
+  if (!resetscolours(caps.sgr0)) aftersgr0_.fg = aftersgr0_.bg = -2;
+  aftersgr0_.acs = !caps.rmacs.empty() && caps.sgr0.find(caps.rmacs) != std::string::npos ? 0 : -1;
+  terminal_ = {caps.lines, caps.cols};
+}
+
+void termoutput::resize(extent terminal) {
+  if (terminal.rows > 0 && terminal.cols > 0) terminal_ = terminal;
+  repaintall_ = true;
+}
+
+std::optional<screenpos> termoutput::origin() const noexcept {
+  if (notice_) return std::nullopt;
+  return origin_;
+}
+
+void termoutput::present(const screen& shown, screenpos cursor, cursorshape shape) {
+  const extent need = usedextent(shown, cursor);
+  if (!fitsin(need, terminal_)) {
+    if (repaintall_ || notice_ != terminal_ || noticeneed_ != need) drawnotice(need);
+    write();
+    return;
+  }
+  // The PC's screen as far as the terminal has room for it, centred.
+  const extent placed{std::min(screen::rows, terminal_.rows),
+                      std::min(screen::cols, terminal_.cols)};
+  if (repaintall_ || notice_ || !havelast_ || placed != placed_) {
+    redraw(shown, placed);
+  } else {
+    static_assert(sizeof(cell) == 2, "cells compare as bytes");
+    const auto width = static_cast<std::size_t>(placed.cols) * sizeof(cell);
+    for (int r = 0; r < placed.rows; ++r) {
+      if (std::memcmp(&shown.at(r, 0), &last_.at(r, 0), width) == 0) continue;
+      for (int c = 0; c < placed.cols; ++c)
+        if (shown.at(r, c) != last_.at(r, c)) putcell(r, c, shown.at(r, c));
+    }
+  }
+  last_ = shown;
+  havelast_ = true;
+  moveto(origin_.row + cursor.row, origin_.col + cursor.col);
+  if (cursorvisible_ != 1) {
+    out_ += caps_.cnorm;
+    cursorvisible_ = 1;
+    // cnorm may set the shape too (the Linux console's does).
+    shape_.reset();
+  }
+  if (shape_ != shape) {
+    out_ += shape == cursorshape::block ? caps_.blockcursor : caps_.linecursor;
+    shape_ = shape;
+  }
+  write();
+}
+
+void termoutput::redraw(const screen& shown, extent placed) {
+  const screenpos at{(terminal_.rows - placed.rows) / 2, (terminal_.cols - placed.cols) / 2};
+  if (at != origin_) {
+    origin_ = at;
+  }
+  clearscreen();
+  notice_.reset();
+  placed_ = placed;
+  for (int r = 0; r < placed.rows; ++r)
+    for (int c = 0; c < placed.cols; ++c) putcell(r, c, shown.at(r, c));
+}
+
+void termoutput::drawnotice(extent need) {
+  clearscreen();
+  for (const noticeline& line : sizenotice(need, terminal_)) {
+    cup_.append(out_, line.row, line.col);
+    out_ += line.text;
+  }
+  cursorknown_ = false;
+  if (cursorvisible_ != 0) {
+    out_ += caps_.civis;
+    cursorvisible_ = 0;
+    shape_.reset();
+  }
+  notice_ = terminal_;
+  noticeneed_ = need;
+  havelast_ = false;
+}
+
+void termoutput::clearscreen() {
+  if (repaintall_) {
+    // Nothing is known of the terminal: the attributes, the line-drawing
+    // set and the cursor are put in a known state first.
+    pen_.reset();
+    cursorvisible_ = -1;
+    shape_.reset();
+    repaintall_ = false;
+  }
+  // Cleared cells take the colours of the moment: the terminal's own.
+  topen(pen{});
+  if (!caps_.clear.empty()) {
+    out_ += caps_.clear;
+  } else {
+    cup_.append(out_, 0, 0);
+    out_ += caps_.ed;
+  }
+  cursorknown_ = true;
+  row_ = col_ = 0;
+  havelast_ = false;
+}
+
+const termoutput::pen& termoutput::penof(const cell& c) const noexcept {
+  return pens_[c.attr][linedraw_[c.ch] ? 1 : 0];
+}
+
+std::string_view termoutput::bytesof(const cell& c) const noexcept {
+  if (styles_[c.attr].hidden) return " ";
+  return glyphbytes_[c.ch];
+}
+
+void termoutput::putcell(int row, int col, const cell& c) {
+  const int r = origin_.row + row;
+  const int k = origin_.col + col;
+  // The common case: the next cell of a run, in the colours of the moment.
+  if (cursorknown_ && r == row_ && k == col_ && k + 1 < terminal_.cols && pen_ &&
+      *pen_ == penof(c)) {
+    const std::string_view bytes = bytesof(c);
+    out_.append(bytes.data(), bytes.size());
+    ++col_;
+    return;
+  }
+  if (r >= terminal_.rows || k >= terminal_.cols) return;
+  // The bottom-right cell scrolls a terminal that wraps at once, unless
+  // wrapping is switched off around it.
+  const bool scrolls =
+      caps_.am && !caps_.xenl && r == terminal_.rows - 1 && k == terminal_.cols - 1;
+  if (scrolls && caps_.rmam.empty()) return;
+  moveto(r, k);
+  topen(penof(c));
+  if (scrolls) out_ += caps_.rmam;
+  out_ += bytesof(c);
+  if (scrolls) out_ += caps_.smam;
+  col_ = k + 1;
+  // At the last column the cursor waits for a wrap, or stays: unknown.
+  if (col_ >= terminal_.cols) cursorknown_ = false;
+}
+
+void termoutput::topen(const pen& want) {
+  if (pen_ && *pen_ == want) return;
+  pen cur = pen_.value_or(pen{-2, -2, true, true, true, -1});
+  if ((cur.bold && !want.bold) || (cur.blink && !want.blink) || (cur.reverse && !want.reverse)) {
+    out_ += caps_.sgr0;
+    cur = aftersgr0_;
+  }
+  if ((want.fg == -1 && cur.fg != -1) || (want.bg == -1 && cur.bg != -1)) {
+    if (!caps_.op.empty()) {
+      out_ += caps_.op;
+      cur.fg = cur.bg = -1;
+    } else if (resetscolours(caps_.sgr0)) {
+      out_ += caps_.sgr0;
+      cur = aftersgr0_;
+    }
+  }
+  if (want.bold && !cur.bold) out_ += caps_.bold;
+  if (want.blink && !cur.blink) out_ += caps_.blink;
+  if (want.reverse && !cur.reverse) out_ += caps_.rev;
+  if (want.fg >= 0 && want.fg != cur.fg) out_ += fgcache_[want.fg & 15];
+  if (want.bg >= 0 && want.bg != cur.bg) out_ += bgcache_[want.bg & 15];
+  if (want.acs != cur.acs) out_ += want.acs == 1 ? caps_.smacs : caps_.rmacs;
+  pen_ = want;
+}
+
+void termoutput::moveto(int row, int col) {
+  if (cursorknown_ && row == row_ && col == col_) return;
+  // Moving in colours or standout is not safe everywhere.
+  if (!caps_.msgr && pen_ && *pen_ != pen{}) {
+    out_ += caps_.sgr0;
+    pen_ = aftersgr0_;
+    if (aftersgr0_.fg == -2) pen_.reset();
+  }
+  // The sizes of the ways first; only the cheapest is written.
+  enum class vertical { none, vpa, down, up, up1 };
+  vertical v = vertical::none;
+  std::size_t vsize = 0;
+  hway h{};
+  if (cursorknown_) {
+    if (row != row_) {
+      const int dr = row - row_;
+      const auto offer = [&](std::size_t size, vertical how) {
+        if (size > 0 && (v == vertical::none || size < vsize)) {
+          vsize = size;
+          v = how;
+        }
+      };
+      offer(vpa_.size(row), vertical::vpa);
+      offer(dr > 0 ? cud_.size(dr) : cuu_.size(-dr), dr > 0 ? vertical::down : vertical::up);
+      if (dr == -1) offer(caps_.cuu1.size(), vertical::up1);
+    }
+    if (row == row_ || v != vertical::none) h = cheapest(row, col_, col);
+  }
+  if (h.how != hway::none && vsize + h.size < cup_.size(row, col)) {
+    switch (v) {
+      case vertical::none:
+        break;
+      case vertical::vpa:
+        vpa_.append(out_, row);
+        break;
+      case vertical::down:
+        cud_.append(out_, row - row_);
+        break;
+      case vertical::up:
+        cuu_.append(out_, row_ - row);
+        break;
+      case vertical::up1:
+        out_ += caps_.cuu1;
+        break;
+    }
+    emit(h, row, col_, col);
+  } else {
+    cup_.append(out_, row, col);
+  }
+  cursorknown_ = true;
+  row_ = row;
+  col_ = col;
+}
+
+termoutput::hway termoutput::cheapest(int row, int from, int to) const {
+  if (from == to) return {0, hway::same};
+  hway best{};
+  const auto offer = [&best](std::size_t size, hway::kind how) {
+    if (size > 0 && (best.how == hway::none || size < best.size)) best = {size, how};
+  };
+  const int n = to > from ? to - from : from - to;
+  offer(hpa_.size(to), hway::hpa);
+  if (to > from) {
+    offer(cuf_.size(n), hway::forward);
+  } else {
+    offer(cub_.size(n), hway::back);
+    offer(static_cast<std::size_t>(n) * caps_.cub1.size(), hway::backspaces);
+    if (to == 0) offer(caps_.cr.size(), hway::cr);
+  }
+  // Writing the cells in between again (after a CR when going back), when
+  // they show the screen as it is in the colours of the moment.
+  const bool back = to < from;
+  const int first = !back ? from : (caps_.cr.empty() || origin_.col != 0 ? to : 0);
+  if (havelast_ && pen_ && first < to && first >= origin_.col) {
+    std::size_t size = back ? caps_.cr.size() : 0;
+    for (int k = first; k < to; ++k) {
+      const cell& c = last_.at(row - origin_.row, k - origin_.col);
+      if (penof(c) != *pen_) return best;
+      size += bytesof(c).size();
+      if (best.how != hway::none && size >= best.size) return best;
+    }
+    offer(size, back ? hway::croverwrite : hway::overwrite);
+  }
+  return best;
+}
+
+void termoutput::emit(hway h, int row, int from, int to) {
+  const auto over = [&](int first) {
+    for (int k = first; k < to; ++k) out_ += bytesof(last_.at(row - origin_.row, k - origin_.col));
+  };
+  switch (h.how) {
+    case hway::none:
+    case hway::same:
+      break;
+    case hway::hpa:
+      hpa_.append(out_, to);
+      break;
+    case hway::forward:
+      cuf_.append(out_, to - from);
+      break;
+    case hway::back:
+      cub_.append(out_, from - to);
+      break;
+    case hway::backspaces:
+      for (int i = to; i < from; ++i) out_ += caps_.cub1;
+      break;
+    case hway::cr:
+      out_ += caps_.cr;
+      break;
+    case hway::overwrite:
+      over(from);
+      break;
+    case hway::croverwrite:
+      out_ += caps_.cr;
+      over(0);
+      break;
+  }
+}
+
+void termoutput::write() {
+  const char* p = out_.data();
+  std::size_t left = out_.size();
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    // A terminal that is gone: the input side notices and ends the program.
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  out_.clear();
+}
+
+void termoutput::bell() {
+  out_ += caps_.bel;
+  write();
+}
+
+std::string termoutput::parking() const {
+  if (!caps_.smcup.empty()) return {};
+  return format(caps_.cup, terminal_.rows - 1, 0);
+}
+
+}  // namespace quintaro

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "term/termcaps.h"
+#include "term/termglyph.h"
+#include "term/termlayout.h"
+#include "term/termstyle.h"
+
+namespace quintaro {
+
+// The PC screen drawn on the terminal: the cells that changed since the
+// last update turned straight into the terminal's own sequences, with the
+// shortest cursor moves between them, in one buffer and one write. The
+// used part of the screen stands centred in a larger terminal, the rest in
+// the terminal's own colours; a terminal too small for it shows a notice
+// naming the size needed instead.
+class termoutput {
+ public:
+  termoutput() = default;
+  termoutput(const termoutput&) = delete;
+  termoutput& operator=(const termoutput&) = delete;
+
+  // For the terminal described by `caps`, in the locale's character set.
+  void setup(const termcaps& caps);
+  // The terminal's size now.
+  void resize(extent terminal);
+  // Bytes that go out in front of the next update (modes switched on).
+  void prefix(std::string_view bytes) { out_ += bytes; }
+  // Whether bytes wait for the next update; and forgetting them.
+  bool holding() const noexcept { return !out_.empty(); }
+  void drop() noexcept { out_.clear(); }
+
+  // Brings the screen, with the cursor at `cursor` in `shape`, to the
+  // terminal in one write.
+  void present(const screen& shown, screenpos cursor, cursorshape shape);
+  // The terminal's picture, colours and cursor are unknown (start, resume,
+  // resize): the next update clears it and draws every cell.
+  void invalidate() noexcept { repaintall_ = true; }
+  bool invalid() const noexcept { return repaintall_; }
+  // Where the screen's top-left cell stands on the terminal; none while the
+  // size notice stands in its place.
+  std::optional<screenpos> origin() const noexcept;
+
+  void bell();
+  // What moves the cursor to where the shell's output goes on afterwards:
+  // the bottom-left corner, unless the terminal has a screen of its own
+  // for the program.
+  std::string parking() const;
+
+ private:
+  // The video state the terminal is in. -1: the terminal's own colour;
+  // unknown: -2 (colours), -1 (line drawing).
+  struct pen {
+    int fg = -1;
+    int bg = -1;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    int acs = 0;
+    friend bool operator==(const pen&, const pen&) = default;
+  };
+
+  void redraw(const screen& shown, extent placed);
+  void drawnotice(extent need);
+  void putcell(int row, int col, const cell& c);
+  void topen(const pen& want);
+  void moveto(int row, int col);
+  // A way along one row, by its size.
+  struct hway {
+    std::size_t size = 0;
+    enum kind : std::uint8_t {
+      none,  // the terminal has none
+      same,
+      hpa,
+      forward,
+      back,
+      backspaces,
+      cr,
+      overwrite,    // the cells in between written again
+      croverwrite,  // a CR, then the cells up to the place
+    } how = none;
+  };
+  // The cheapest way along terminal row `row` from column `from` to `to`.
+  hway cheapest(int row, int from, int to) const;
+  void emit(hway h, int row, int from, int to);
+  void clearscreen();
+  void write();
+
+  const pen& penof(const cell& c) const noexcept;
+  std::string_view bytesof(const cell& c) const noexcept;
+
+  termcaps caps_;
+  colourmode colours_ = colourmode::mono;
+  std::array<cellstyle, 256> styles_{};
+  std::array<std::array<pen, 2>, 256> pens_{};  // by attribute, then line drawing
+  std::array<std::string, 256> glyphbytes_{};
+  std::array<bool, 256> linedraw_{};
+  std::array<std::string, 16> fgcache_{}, bgcache_{};
+  pen aftersgr0_{};
+
+  extent terminal_{24, 80};
+  screen last_;            // what the terminal shows of the PC screen
+  bool havelast_ = false;  // false: draw every cell
+  bool repaintall_ = true;
+  extent placed_{};               // the part of the screen the terminal shows
+  screenpos origin_{};            // where that part stands on the terminal
+  std::optional<extent> notice_;  // the terminal size the notice was drawn for
+  extent noticeneed_{};
+
+  std::optional<pen> pen_;  // none: unknown
+  bool cursorknown_ = false;
+  int row_ = 0, col_ = 0;  // the terminal's cursor, when known
+  int cursorvisible_ = -1;
+  std::optional<cursorshape> shape_;
+
+  paramcap cup_, hpa_, vpa_, cuf_, cub_, cud_, cuu_;
+
+  std::string out_;
+};
+
+}  // namespace quintaro

@@ -1,0 +1,60 @@
+// Kept apart: term.h defines a macro for every terminal capability.
+#include "term/termprobe.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <string_view>
+
+#include "text/quoted.h"
+
+namespace quintaro {
+
+bool probeterminal(const char* name, std::string& failure) {
+  int result = 0;
+  if (setupterm(name, STDOUT_FILENO, &result) != OK) {
+    if (result == -1)
+      failure = "the terminal database cannot be found";
+    else
+      failure = "terminal type " + quoted(name) + " is unknown or too generic";
+    return false;
+  }
+  if (!validcap(tigetstr("cup"))) {
+    releaseterminal();
+    failure = "terminal type " + quoted(name) + " cannot move the cursor";
+    return false;
+  }
+  return true;
+}
+
+void releaseterminal() noexcept {
+  if (cur_term != nullptr) del_curterm(cur_term);
+}
+
+bool validcap(const char* s) noexcept {
+  return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  return validcap(s) ? withoutpadding(s) : std::string();
+}
+
+std::string withoutpadding(std::string_view cap) {
+  std::string out;
+  while (!cap.empty()) {
+    if (cap.starts_with("$<")) {
+      const auto close = cap.find('>');
+      if (close != std::string_view::npos) {
+        cap.remove_prefix(close + 1);
+        continue;
+      }
+    }
+    out += cap.front();
+    cap.remove_prefix(1);
+  }
+  return out;
+}
+
+}  // namespace quintaro
