@@ -8,12 +8,13 @@
 
 #include "calc/calcfields.h"
 #include "calc/formulas.h"
-#include "console/utf8text.h"
-#include "errors/quoted.h"
 #include "errors/runerror.h"
 #include "scrhnd/valuestore.h"
 #include "shell/formcheck.h"
 #include "shell/program.h"
+#include "text/exporttext.h"
+#include "text/quoted.h"
+#include "text/utf8text.h"
 
 namespace quintaro {
 
@@ -126,9 +127,10 @@ std::variant<std::vector<shownfield>, evalrefusal> evalform(const std::string& f
   return shown;
 }
 
-std::string fieldlines(std::span<const shownfield> fields) {
+std::string fieldlines(std::span<const shownfield> fields, bool utf8) {
   std::string out;
-  for (const shownfield& f : fields) out += f.name + '\t' + f.text + '\n';
+  for (const shownfield& f : fields)
+    out += exporttext(f.name, utf8) + '\t' + exporttext(f.text, utf8) + '\n';
   return out;
 }
 
@@ -138,9 +140,9 @@ std::string fieldjson(std::span<const shownfield> fields) {
   for (const shownfield& f : fields) {
     if (!named.insert(f.name).second) continue;
     if (named.size() > 1) out += ", ";
-    jsonstring(f.name, out);
+    jsonstring(exporttext(f.name, true), out);
     out += ": ";
-    jsonstring(f.text, out);
+    jsonstring(exporttext(f.text, true), out);
   }
   out += "}\n";
   return out;

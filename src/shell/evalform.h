@@ -30,10 +30,10 @@ std::variant<std::vector<shownfield>, evalrefusal> evalform(const std::string& f
                                                             std::span<const std::string> settings,
                                                             const clockface& now);
 
-// The fields, their names and texts already in the output's encoding: one
-// line each, NAME<TAB>TEXT; or one JSON object, the first field of a name as
-// its key (the texts must be UTF-8).
-std::string fieldlines(std::span<const shownfield> fields);
+// The fields as lines, NAME<TAB>TEXT, in UTF-8 or else ASCII stand-ins (as
+// --print writes); or as one JSON object in UTF-8, the first field of a
+// name as its key.
+std::string fieldlines(std::span<const shownfield> fields, bool utf8);
 std::string fieldjson(std::span<const shownfield> fields);
 
 }  // namespace quintaro

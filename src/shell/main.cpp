@@ -89,14 +89,11 @@ int evaluate(const quintaro::invocation& inv) {
     tell(refused->line);
     return refused->status;
   }
+  const auto& fields = std::get<std::vector<shownfield>>(done);
+  if (inv.json) return print(fieldjson(fields));
   std::setlocale(LC_CTYPE, "");
-  const bool utf8 = inv.json || std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  auto& fields = std::get<std::vector<shownfield>>(done);
-  for (shownfield& f : fields) {
-    f.name = exporttext(f.name, utf8);
-    f.text = exporttext(f.text, utf8);
-  }
-  return print(inv.json ? fieldjson(fields) : fieldlines(fields));
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  return print(fieldlines(fields, utf8));
 }
 
 int run(int argc, char** argv) {
