@@ -7,7 +7,8 @@ RUN_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev
 TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang \
                  libclang-rt-14-dev tmux dpkg-dev file lintian
 DEB_PACKAGES := dpkg-dev file
-BENCH_PACKAGES := libbenchmark-dev libvterm-dev
+# bc and qalc only for the figures of -e beside them (bench/evalbench.cpp).
+BENCH_PACKAGES := libbenchmark-dev libvterm-dev bc qalc
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # Seconds each fuzz target runs: `make fuzz`, and the short run of `make test`.
@@ -69,6 +70,7 @@ bench: deps-bench
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build build
 	build/bench/numbers_bench
+	build/bench/evalbench
 
 clean:
 	rm -rf build build-test build-deb build-fuzz

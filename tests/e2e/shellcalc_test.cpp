@@ -121,6 +121,8 @@ class child {
     std::array<pollfd, 3> fds = {{{out_, POLLIN, 0}, {err_, POLLIN, 0}, {in_, POLLOUT, 0}}};
     std::array<std::string*, 2> into = {&r.out, &r.err};
     if (input.empty()) closefd(in_);
+    // A full pipe must not block the writing while the program's output waits.
+    if (in_ >= 0) fcntl(in_, F_SETFL, O_NONBLOCK);
     fds[2].fd = in_;
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
       if (poll(fds.data(), fds.size(), patiencems) <= 0) break;
