@@ -12,11 +12,21 @@ namespace quintaro {
 
 // What the command line asks for.
 // `json` is no command of its own: it asks --eval for JSON.
-enum class command : std::uint8_t { run, help, version, check, print, expression, eval, json };
+enum class command : std::uint8_t {
+  run,
+  help,
+  version,
+  list,
+  check,
+  print,
+  expression,
+  eval,
+  json
+};
 
 struct invocation {
   command what = command::run;
-  std::optional<std::string> file;       // none: QUINTARO.FMT of the current directory
+  std::optional<std::string> file;       // a path or a form's name; none: QUINTARO.FMT
   std::vector<std::string> expressions;  // -e, in order; "-" for standard input
   std::vector<std::string> settings;     // --eval's NAME=VALUE operands, in order
   bool json = false;
@@ -41,6 +51,7 @@ struct cmdoption {
 inline constexpr cmdoption options[] = {
     {"-h", "--help", command::help, "", true, "show this help and end"},
     {"", "--version", command::version, "", true, "show the name and version and end"},
+    {"", "--list", command::list, "", true, "list the forms that run by name and end"},
     {"", "--check", command::check, "FILE", false,
      "check that the form FILE would run (needs no terminal)"},
     {"", "--print", command::print, "", false,
@@ -56,13 +67,9 @@ inline constexpr cmdoption options[] = {
 // what is wrong with them.
 std::variant<invocation, std::string> parsecommandline(std::span<const std::string_view> args);
 
-// The text of --help; `shippedform` is the installed form's path, or empty
-// when it is not installed.
-std::string helptext(std::string_view shippedform);
-// What the refusal for a missing QUINTARO.FMT adds: how to start with a path,
-// naming the shipped form only when it is installed (`shippedform` not empty).
-std::string startinghint(std::string_view shippedform);
-// The text of --version.
-std::string versiontext(std::string_view version);
+// The text of --help.
+std::string helptext();
+// The text of --version, GNU style.
+std::string versiontext(std::string_view version, std::string_view copyrightyear);
 
 }  // namespace quintaro

@@ -11,8 +11,8 @@
 
 #include "calc/formatreal.h"
 #include "calc/formula.h"
+#include "console/writeall.h"
 #include "errors/runerror.h"
-#include "shell/printresult.h"
 #include "shell/program.h"
 
 namespace quintaro {
@@ -66,7 +66,7 @@ class exprwriter {
 
   bool flush() {
     if (pending_.empty()) return true;
-    if (!writeall(out_, pending_)) {
+    if (writeall(out_, pending_) != written::all) {
       tell_(std::string("write error: ") + std::strerror(errno));
       status_ = syntaxstatus;
       return false;
@@ -146,16 +146,11 @@ exprresult evalexpression(std::string_view text) {
             "the expression is longer than " + std::to_string(maxformulalength) + " characters",
             maxformulalength + 1, 0};
   if (blank(text)) return {exprresult::kind::syntax, "the expression is empty", text.size() + 1, 0};
-  auto compiled = compileformula(text);
+  auto compiled = compileexpression(text);
   if (const auto* bad = std::get_if<formulaerror>(&compiled))
     return {exprresult::kind::syntax, bad->reason, bad->at + 1, 0};
-  const compiledformula& f = std::get<compiledformula>(compiled);
-  if (!f.names.empty())
-    return {exprresult::kind::syntax, "unknown name " + formulanametext(f.names.front().name),
-            f.names.front().at + 1, 0};
-  std::vector<double> stack(f.stackdepth);
   try {
-    const auto value = runformula(f, {}, stack);
+    const auto value = runformula(std::get<compiledformula>(compiled));
     if (!value) return {exprresult::kind::noresult, {}, 0, 0};
     return {exprresult::kind::value, std::string(formatreal(*value).view()), 0, 0};
   } catch (const runerror& err) {

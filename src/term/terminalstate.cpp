@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "console/writeall.h"
 
 namespace quintaro::terminalstate {
 
@@ -17,12 +20,27 @@ struct handled {
   int sig;
   unsigned bit;
 };
-constexpr handled noted[] = {{SIGINT, gotint},   {SIGTERM, gotterm},   {SIGHUP, gothup},
-                             {SIGQUIT, gotquit}, {SIGWINCH, gotwinch}, {SIGTSTP, gottstp},
-                             {SIGCONT, gotcont}};
-constexpr int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGXFSZ};
+constexpr handled noted[] = {
+    {SIGINT, gotint}, {SIGWINCH, gotwinch}, {SIGTSTP, gottstp}, {SIGCONT, gotcont}};
+// Those whose default action ends the process without a core: events of
+// their own, each ending the program with its status. The real-time signals
+// join them at install (their numbers are only known at run time).
+constexpr int enders[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                          SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
+// Those that dump core by default: the terminal is restored in the handler.
+constexpr int crashes[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL, SIGABRT,
+                           SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS};
 
-constexpr std::size_t resetroom = 512;
+// How long the last bytes wait for a terminal that does not read, and again
+// after what it held was thrown away.
+constexpr int lastwait = 500;
+constexpr int againwait = 250;
+
+bool endsprocess(int sig) noexcept {
+  for (int e : enders)
+    if (e == sig) return true;
+  return sig >= SIGRTMIN && sig <= SIGRTMAX;
+}
 
 // Room for a crash handler and whoever had the signal before (a sanitizer
 // writes its report from there).
@@ -31,14 +49,18 @@ constexpr std::size_t crashstacksize = 128 * 1024;
 struct processstate {
   std::atomic<bool> installed{false};
   std::atomic<unsigned> pending{0};
+  std::atomic<int> ending{0};
   int pipein = -1;
   int pipeout = -1;
+  int stopin = -1;
+  int stopout = -1;
 
   std::atomic<bool> armed{false};
   int outfd = -1;
   int infd = -1;
   termios saved{};
-  char reset[resetroom]{};
+  char* reset = nullptr;
+  std::size_t resetroom = 0;
   std::size_t resetlength = 0;
   bool atexitdone = false;
   bool settingup = false;
@@ -60,11 +82,18 @@ void note(int sig) noexcept {
   processstate& s = process;
   for (const handled& h : noted)
     if (h.sig == sig) s.pending.fetch_or(h.bit);
-  if (s.pipeout >= 0) {
-    const char byte = 0;
-    // A full pipe already wakes the reader.
-    [[maybe_unused]] const ssize_t n = write(s.pipeout, &byte, 1);
+  const bool ends = endsprocess(sig);
+  if (ends) {
+    int none = 0;
+    s.ending.compare_exchange_strong(none, sig);
+    s.pending.fetch_or(gotend);
   }
+  const char byte = 0;
+  // A full pipe already wakes the reader.
+  if (s.pipeout >= 0) [[maybe_unused]]
+    const ssize_t n = write(s.pipeout, &byte, 1);
+  if ((ends || sig == SIGINT) && s.stopout >= 0) [[maybe_unused]]
+    const ssize_t n = write(s.stopout, &byte, 1);
   errno = savederrno;
 }
 
@@ -93,25 +122,40 @@ bool install(std::string& failure) {
   processstate& s = process;
   if (s.installed) return true;
   int fds[2];
+  int stop[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
     failure = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
   }
+  if (pipe2(stop, O_NONBLOCK | O_CLOEXEC) != 0) {
+    failure = std::string("cannot make a pipe: ") + std::strerror(errno);
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
   s.pipein = fds[0];
   s.pipeout = fds[1];
+  s.stopin = stop[0];
+  s.stopout = stop[1];
   s.pending = 0;
+  s.ending = 0;
 
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sa.sa_handler = note;
-  for (const handled& h : noted) {
-    sigaction(h.sig, nullptr, &s.previous[h.sig]);
+  const auto take = [](int sig, int flags) {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sa.sa_handler = note;
+    sigaction(sig, nullptr, &process.previous[sig]);
     // What the program was started with ignored stays ignored (nohup, a
     // shell without job control).
-    if (s.previous[h.sig].sa_handler == SIG_IGN && h.sig != SIGWINCH && h.sig != SIGCONT) continue;
-    sigaction(h.sig, &sa, nullptr);
-  }
+    if (process.previous[sig].sa_handler == SIG_IGN && sig != SIGWINCH && sig != SIGCONT) return;
+    sigaction(sig, &sa, nullptr);
+  };
+  for (const handled& h : noted) take(h.sig, h.sig == SIGINT ? 0 : SA_RESTART);
+  // Not restarted: a write blocked on a terminal that does not read must
+  // come back, so that the program ends.
+  for (int sig : enders) take(sig, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take(sig, 0);
 
   stack_t own{};
   own.ss_sp = crashstack;
@@ -138,17 +182,20 @@ void uninstall() noexcept {
   processstate& s = process;
   if (!s.installed) return;
   for (const handled& h : noted) sigaction(h.sig, &s.previous[h.sig], nullptr);
+  for (int sig : enders) sigaction(sig, &s.previous[sig], nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &s.previous[sig], nullptr);
   for (int sig : crashes) sigaction(sig, &s.previous[sig], nullptr);
   sigaction(SIGPIPE, &s.previouspipe, nullptr);
   if (s.ownstack) sigaltstack(&s.previousstack, nullptr);
   s.ownstack = false;
   s.installed = false;
-  const int in = s.pipein;
-  const int out = s.pipeout;
-  s.pipein = s.pipeout = -1;
-  close(in);
-  close(out);
+  for (int* fd : {&s.pipein, &s.pipeout, &s.stopin, &s.stopout}) {
+    const int was = *fd;
+    *fd = -1;
+    close(was);
+  }
   s.pending = 0;
+  s.ending = 0;
 }
 
 bool installed() noexcept {
@@ -157,6 +204,18 @@ bool installed() noexcept {
 
 int wakefd() noexcept {
   return process.pipein;
+}
+
+bool ignoredatstart(int sig) noexcept {
+  return process.installed && sig > 0 && sig < NSIG && process.previous[sig].sa_handler == SIG_IGN;
+}
+
+int stopfd() noexcept {
+  return process.stopin;
+}
+
+int endsignal() noexcept {
+  return process.ending.load();
 }
 
 bool anypending() noexcept {
@@ -173,15 +232,25 @@ unsigned takesignals() noexcept {
   return s.pending.exchange(0);
 }
 
-void arm(int outfd, int infd, const termios& saved, std::string_view resetbytes) noexcept {
+bool arm(int outfd, int infd, const termios& saved, std::string_view resetbytes) noexcept {
   processstate& s = process;
+  // A handler runs in this thread, before or after each step, never beside
+  // it: disarmed, the old room is no longer read.
   s.armed = false;
+  if (resetbytes.size() > s.resetroom) {
+    char* room = new (std::nothrow) char[resetbytes.size()];
+    if (room == nullptr) return false;
+    delete[] s.reset;
+    s.reset = room;
+    s.resetroom = resetbytes.size();
+  }
   s.outfd = outfd;
   s.infd = infd;
   s.saved = saved;
-  s.resetlength = resetbytes.size() < resetroom ? resetbytes.size() : resetroom;
-  std::memcpy(s.reset, resetbytes.data(), s.resetlength);
+  s.resetlength = resetbytes.size();
+  if (s.resetlength > 0) std::memcpy(s.reset, resetbytes.data(), s.resetlength);
   s.armed = true;
+  return true;
 }
 
 void disarm() noexcept {
@@ -198,22 +267,19 @@ void emergencyrestore() noexcept {
   processstate& s = process;
   // Only once: a second crash inside this must not write again.
   if (!s.armed.exchange(false)) return;
-  const char* p = s.reset;
-  std::size_t left = s.resetlength;
-  while (left > 0) {
-    const ssize_t n = write(s.outfd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  const int savederrno = errno;
+  lastwrite(s.outfd, std::string_view(s.reset, s.resetlength));
   tcsetattr(s.infd, TCSANOW, &s.saved);
+  errno = savederrno;
 }
 
-int signalof(unsigned bit) noexcept {
-  for (const handled& h : noted)
-    if (h.bit == bit) return h.sig;
-  return 0;
+bool lastwrite(int fd, std::string_view bytes) noexcept {
+  const written w = writeall(fd, bytes, -1, lastwait);
+  if (w == written::all) return true;
+  if (w != written::timedout) return false;
+  // The terminal reads nothing: what it would show first is over anyway.
+  tcflush(fd, TCOFLUSH);
+  return writeall(fd, bytes, -1, againwait) == written::all;
 }
 
 }  // namespace quintaro::terminalstate

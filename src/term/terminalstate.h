@@ -14,27 +14,37 @@ namespace quintaro::terminalstate {
 // The signals the program turns into its own events, as bits.
 enum signalbit : unsigned {
   gotint = 1u << 0,
-  gotterm = 1u << 1,
-  gothup = 1u << 2,
-  gotquit = 1u << 3,
+  gotend = 1u << 1,  // a signal whose default action ends the process: endsignal
   gotwinch = 1u << 4,
   gottstp = 1u << 5,
   gotcont = 1u << 6,
 };
 
-// Installs the handlers, ignores SIGPIPE and makes the wake-up pipe. To be
+// Installs the handlers, ignores SIGPIPE and makes the wake-up pipes. To be
 // done before the terminal library sets up, which then installs none of
 // its own. A signal the process was started with ignored stays ignored.
-// Crash handlers run on a stack of their own, so that a stack overflow
-// still restores the terminal.
+// Every signal whose default action ends the process is caught: SIGINT and
+// those that end it in an orderly way (SIGTERM, SIGHUP, the user and timer
+// signals, the real-time ones ...) become events; the crash signals (which
+// dump core by default) restore the terminal in their handler, on a stack
+// of their own, so that a stack overflow still restores it, and end the
+// process by their default action.
 // False, with a message, when the pipe cannot be made.
 bool install(std::string& failure);
 // The dispositions from before install, and the pipe closed. Idempotent.
 void uninstall() noexcept;
 bool installed() noexcept;
+// Whether the process was started with `sig` ignored (a shell without job
+// control ignores SIGTSTP: nothing could resume a stop).
+bool ignoredatstart(int sig) noexcept;
 
 // Readable while a signal has arrived and not been taken.
 int wakefd() noexcept;
+// Readable for good once SIGINT or a signal that ends the process arrived:
+// a wait for the terminal to take output gives up then.
+int stopfd() noexcept;
+// The first signal that ends the process to have arrived (gotend); 0: none.
+int endsignal() noexcept;
 // Whether a signal arrived that takesignals has not taken; no system call.
 bool anypending() noexcept;
 // The signals that arrived since the last call (signalbit values); empties
@@ -44,8 +54,9 @@ unsigned takesignals() noexcept;
 // From now on a crash, or an exit that skips the program's own restore,
 // writes `resetbytes` to `outfd`, where the screen is drawn, and puts back
 // `saved` as the modes of `infd`, where keys are read (standard input may
-// be open for reading only). Bytes past the room kept for them are dropped.
-void arm(int outfd, int infd, const termios& saved, std::string_view resetbytes) noexcept;
+// be open for reading only). The bytes are kept whole, however long; false
+// (and nothing armed) when there is no memory for them.
+bool arm(int outfd, int infd, const termios& saved, std::string_view resetbytes) noexcept;
 // The terminal is back in the shell's hands: nothing to restore.
 void disarm() noexcept;
 
@@ -57,7 +68,9 @@ void settingup(bool on) noexcept;
 // The emergency restore itself: async-signal-safe.
 void emergencyrestore() noexcept;
 
-// The signal number of a signalbit, for fatalsignal.
-int signalof(unsigned bit) noexcept;
+// The last bytes to a terminal that may have stopped reading: they wait for
+// it at most half a second; then what it holds unread (a picture that is
+// over) is thrown away and they go once more. Async-signal-safe.
+bool lastwrite(int fd, std::string_view bytes) noexcept;
 
 }  // namespace quintaro::terminalstate

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "console/writeall.h"
 #include "text/utf8text.h"
 
 namespace quintaro {
@@ -384,16 +385,9 @@ void termoutput::emit(hway h, int row, int from, int to) {
 }
 
 void termoutput::write() {
-  const char* p = out_.data();
-  std::size_t left = out_.size();
-  while (left > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    // A terminal that is gone: the input side notices and ends the program.
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  // A terminal that is gone: the input side notices and ends the program.
+  // Given up for a signal that ends it, or failed: shown is only a part.
+  if (writeall(fd_, out_, stopfd_) != written::all) invalidate();
   out_.clear();
 }
 

@@ -41,7 +41,7 @@ struct ran {
 class child {
  public:
   explicit child(const std::vector<std::string>& args, const fs::path& workdir = fs::current_path(),
-                 const std::string& controlling = "") {
+                 const std::string& controlling = "", const std::vector<std::string>& env = {}) {
     std::array<int, 2> in{}, out{}, err{};
     if (pipe2(in.data(), O_CLOEXEC) != 0 || pipe2(out.data(), O_CLOEXEC) != 0 ||
         pipe2(err.data(), O_CLOEXEC) != 0)
@@ -52,6 +52,7 @@ class child {
     for (auto& a : argstore) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> envstore = terminalenv("");
+    envstore.insert(envstore.end(), env.begin(), env.end());
     std::vector<char*> envp;
     for (auto& e : envstore) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -176,16 +177,35 @@ TEST(quintaroexpressions, EachGivesItsNumberText) {
     const char* out;
   };
   const row rows[] = {
-      {"2^10", "1024"},         {"1/3", "0.33333333333"},
-      {"2/3", "0.66666666667"}, {"10 / 4", "2.5"},
-      {"0.1 + 0.2", "0.3"},     {"-2 ^ 2", "-4"},
-      {"2 ^ 3 ^ 2", "512"},     {" ( 1 + 2 ) * 3 ", "9"},
-      {"pi", "3.1415926536"},   {"sqrt(2) * sqrt(2)", "2"},
-      {"deg(atan(1))", "45"},   {"sin(rad(30))", "0.5"},
-      {"log(1000)", "3"},       {"exp(1)", "2.7182818285"},
-      {"1e9", "1.E+09"},        {"123456789012", "1.2345678901E+11"},
-      {".5e-10", "5.E-11"},     {"-0.000000000123456789012", "-0.00000000012345678901"},
+      {"2^10", "1024"},
+      {"1/3", "0.33333333333"},
+      {"2/3", "0.66666666667"},
+      {"10 / 4", "2.5"},
+      {"0.1 + 0.2", "0.3"},
+      {"-2 ^ 2", "-4"},
+      {"2 ^ 3 ^ 2", "512"},
+      {" ( 1 + 2 ) * 3 ", "9"},
+      {"pi", "3.1415926536"},
+      {"sqrt(2) * sqrt(2)", "2"},
+      {"deg(atan(1))", "45"},
+      {"sin(rad(30))", "0.5"},
+      {"log(1000)", "3"},
+      {"exp(1)", "2.7182818285"},
+      {"1e9", "1.E+09"},
+      {"123456789012", "1.2345678901E+11"},
+      {".5e-10", "5.E-11"},
+      {"-0.000000000123456789012", "-0.00000000012345678901"},
       {"abs(-7.25)", "7.25"},
+      {"round(1/3, 4)", "0.3333"},
+      {"round(2.675, 2)", "2.67"},
+      {"floor(-2.5) + ceil(2.1)", "0"},
+      {"min(3, 1, 2) + max(4, 5)", "6"},
+      {"mod(-7, 3)", "2"},
+      {"2 >= 2", "1"},
+      {"if(1 < 2, 10, 20)", "10"},
+      {"if(0, 1/0, 5)", "5"},
+      {"10^400", "1.7976931349E+308"},
+      {"1e", "1"},
   };
   for (const row& r : rows) {
     const ran got = runquintaro({"-e", r.expr});
@@ -216,6 +236,8 @@ TEST(quintaroexpressions, EachFaultIsAnEmptyLineAndOneLineOnStandardError) {
       {"1/0", ": no result", 1},
       {"sqrt(-1)", ": no result", 1},
       {"ln(0)", ": no result", 1},
+      {"asin(2)", ": no result", 1},
+      {"1 < 2 < 3", ":7: comparisons do not chain", 2},
       // Run-time errors.
       {"1e200 * 1e200", ": Run-time error 1023: Arithmetic result out of range", 1},
       {"1e300 / 1e-300", ": Run-time error 1014: Division by zero or out of range", 1},
@@ -353,12 +375,19 @@ TEST(quintaroevalform, ExamplesWriteTheirLinesAndJson) {
   const std::string loan = (examples / "LOAN.FMT").string();
   const row rows[] = {
       {{loan, "Principal=200000", "Rate=5", "Years=30"},
-       "Principal\t200000\nRate\t5\nYears\t30\nMonths\t360\nPayment\t1073.643246\n"
-       "Total\t386511.56857\nInterest\t186511.56857\nMemory\t0\n"},
+       "Principal\t200000\nRate\t5\nYears\t30\nMonths\t360\nPayment\t1073.64\n"
+       "Total\t386510.4\nInterest\t186510.4\nMemory\t0\n"},
+      // A zero rate, and no result, which writes nothing.
+      {{loan, "Principal=200000", "Rate=0", "Years=30"},
+       "Principal\t200000\nRate\t0\nYears\t30\nMonths\t360\nPayment\t555.56\n"
+       "Total\t200001.6\nInterest\t1.6\nMemory\t0\n"},
+      {{loan, "Principal=200000", "Years=30"},
+       "Principal\t200000\nRate\t\nYears\t30\nMonths\t360\nPayment\t\nTotal\t\nInterest\t\n"
+       "Memory\t0\n"},
       {{loan, "Principal=200000", "Rate=5", "Years=30", "--json"},
        "{\"Principal\": \"200000\", \"Rate\": \"5\", \"Years\": \"30\", \"Months\": \"360\", "
-       "\"Payment\": \"1073.643246\", \"Total\": \"386511.56857\", "
-       "\"Interest\": \"186511.56857\", \"Memory\": \"0\"}\n"},
+       "\"Payment\": \"1073.64\", \"Total\": \"386510.4\", \"Interest\": \"186510.4\", "
+       "\"Memory\": \"0\"}\n"},
       // A later setting of a field replaces an earlier one; trailing blanks are cut.
       {{(examples / "OHM.FMT").string(), "Volts=9", "Ohms=1", "Ohms=450  ", "Current=0.5",
         "Resistance=100"},
@@ -380,6 +409,26 @@ TEST(quintaroevalform, ExamplesWriteTheirLinesAndJson) {
     EXPECT_EQ(got.err, "") << r.args[1];
     EXPECT_EQ(got.status, 0) << r.args[1];
   }
+}
+
+TEST(quintaroevalform, FindsAFormByNameAsARunDoes) {
+  workdir config, elsewhere;
+  fs::create_directory(config.path() / "quintaro");
+  fs::copy_file(examples / "LOAN.FMT", config.path() / "quintaro/LOAN.FMT");
+  const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config.path().string()};
+  const ran got = child({"--eval", "loan", "Principal=200000", "Rate=5", "Years=30", "--json"},
+                        elsewhere.path(), "", env)
+                      .finish();
+  EXPECT_EQ(got.out,
+            "{\"Principal\": \"200000\", \"Rate\": \"5\", \"Years\": \"30\", \"Months\": "
+            "\"360\", \"Payment\": \"1073.64\", \"Total\": \"386510.4\", \"Interest\": "
+            "\"186510.4\", \"Memory\": \"0\"}\n");
+  EXPECT_EQ(got.err, "");
+  const ran none = child({"--eval", "nosuch"}, elsewhere.path(), "", env).finish();
+  EXPECT_TRUE(none.err.starts_with("quintaro: nosuch: no such file here, nor a form of that name"))
+      << none.err;
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.status, 2);
 }
 
 TEST(quintaroevalform, RefusesWhatTheFormCannotTake) {

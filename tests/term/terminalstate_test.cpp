@@ -1,13 +1,19 @@
 #include "term/terminalstate.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace quintaro {
 namespace {
@@ -36,10 +42,11 @@ TEST_F(TerminalStateTest, SignalsBecomeBitsAndWakeThePipe) {
   struct row {
     int sig;
     unsigned bit;
-  } rows[] = {{SIGINT, terminalstate::gotint},     {SIGTERM, terminalstate::gotterm},
-              {SIGHUP, terminalstate::gothup},     {SIGQUIT, terminalstate::gotquit},
-              {SIGWINCH, terminalstate::gotwinch}, {SIGTSTP, terminalstate::gottstp},
-              {SIGCONT, terminalstate::gotcont}};
+    bool stops;  // a wait for the terminal gives up
+  } rows[] = {{SIGWINCH, terminalstate::gotwinch, false},
+              {SIGTSTP, terminalstate::gottstp, false},
+              {SIGCONT, terminalstate::gotcont, false},
+              {SIGINT, terminalstate::gotint, true}};  // last: the stop pipe stays readable
   for (const row& r : rows) {
     ASSERT_FALSE(terminalstate::anypending()) << "signal " << r.sig;
     raise(r.sig);
@@ -47,7 +54,25 @@ TEST_F(TerminalStateTest, SignalsBecomeBitsAndWakeThePipe) {
     EXPECT_TRUE(readable(terminalstate::wakefd())) << "signal " << r.sig;
     EXPECT_EQ(terminalstate::takesignals(), r.bit) << "signal " << r.sig;
     EXPECT_FALSE(readable(terminalstate::wakefd())) << "signal " << r.sig << ": pipe not emptied";
-    EXPECT_EQ(terminalstate::signalof(r.bit), r.sig);
+    EXPECT_EQ(readable(terminalstate::stopfd()), r.stops) << "signal " << r.sig;
+  }
+}
+
+// Every signal whose default action ends the process without a core is an
+// event that ends the program with its own number; the first one counts.
+TEST(TerminalStateEndTest, EverySignalThatEndsTheProcessIsCaught) {
+  std::vector<int> enders = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                             SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) enders.push_back(sig);
+  for (const int sig : enders) {
+    std::string failure;
+    ASSERT_TRUE(terminalstate::install(failure)) << failure;
+    raise(sig);
+    raise(SIGTERM);
+    EXPECT_TRUE(readable(terminalstate::stopfd())) << "signal " << sig;
+    EXPECT_EQ(terminalstate::takesignals(), terminalstate::gotend) << "signal " << sig;
+    EXPECT_EQ(terminalstate::endsignal(), sig);
+    terminalstate::uninstall();
   }
 }
 
@@ -55,7 +80,7 @@ TEST_F(TerminalStateTest, SignalsGatherUntilTaken) {
   raise(SIGWINCH);
   raise(SIGWINCH);
   raise(SIGTERM);
-  EXPECT_EQ(terminalstate::takesignals(), terminalstate::gotwinch | terminalstate::gotterm);
+  EXPECT_EQ(terminalstate::takesignals(), terminalstate::gotwinch | terminalstate::gotend);
   EXPECT_EQ(terminalstate::takesignals(), 0u);
 }
 
@@ -90,6 +115,8 @@ TEST(TerminalStateInstallTest, IgnoredAtStartStaysIgnored) {
   std::string failure;
   ASSERT_TRUE(terminalstate::install(failure)) << failure;
   EXPECT_EQ(dispositionof(SIGHUP), SIG_IGN);
+  EXPECT_TRUE(terminalstate::ignoredatstart(SIGHUP));
+  EXPECT_FALSE(terminalstate::ignoredatstart(SIGTSTP));
   // The size of the terminal always matters.
   EXPECT_NE(dispositionof(SIGWINCH), SIG_IGN);
   raise(SIGHUP);
@@ -121,18 +148,63 @@ TEST(TerminalStateEmergencyTest, WritesTheResetOnceWhileArmed) {
   close(fds[1]);
 }
 
-TEST(TerminalStateEmergencyTest, LongResetIsCutNotOverrun) {
+// Long mode strings in a terminal's entry: the reset goes whole.
+TEST(TerminalStateEmergencyTest, ALongResetGoesWhole) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  const std::string huge(4000, 'x');
-  terminalstate::arm(fds[1], fds[1], termios{}, huge);
+  std::string huge(4000, 'x');
+  huge += "end";
+  ASSERT_TRUE(terminalstate::arm(fds[1], fds[1], termios{}, "short"));
+  ASSERT_TRUE(terminalstate::arm(fds[1], fds[1], termios{}, huge));
   terminalstate::emergencyrestore();
-  char got[8192];
-  const ssize_t n = read(fds[0], got, sizeof got);
-  EXPECT_GT(n, 0);
-  EXPECT_LT(n, 4000);
+  std::string got(8192, '\0');
+  const ssize_t n = read(fds[0], got.data(), got.size());
+  ASSERT_GT(n, 0);
+  got.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(got, huge);
   close(fds[0]);
   close(fds[1]);
+}
+
+// A terminal that takes nothing: the restore waits a bounded time, throws
+// away what the terminal holds unread, and writes the reset after all.
+TEST(TerminalStateEmergencyTest, ATerminalThatDoesNotReadGetsTheResetInTime) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(slave, 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  const std::string frame(1024, 'f');
+  // Full for good: the kernel still moves bytes on for a moment after the
+  // first EAGAIN.
+  for (int refused = 0; refused < 10;) {
+    if (write(slave, frame.data(), frame.size()) > 0) {
+      refused = 0;
+      continue;
+    }
+    ASSERT_EQ(errno, EAGAIN);
+    ++refused;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(terminalstate::arm(slave, slave, raw, "\x1b[?1049l"));
+  terminalstate::emergencyrestore();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  std::string got;
+  char buf[65536];
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(n));
+  EXPECT_TRUE(got.ends_with("\x1b[?1049l")) << got.size() << " bytes read";
+  // What the reading side's own line discipline holds already stays.
+  EXPECT_LE(got.size(), 4096 + std::string_view("\x1b[?1049l").size())
+      << "what was unread is still there";
+  close(slave);
+  close(master);
 }
 
 // The reset goes where the screen is drawn, the modes to where keys are
