@@ -10,7 +10,8 @@ TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang \
                  libclang-rt-dev tmux dpkg-dev debhelper file lintian \
                  bash-completion zsh fish
 DEB_PACKAGES := dpkg-dev file
-BENCH_PACKAGES := libbenchmark-dev libvterm-dev
+# bc and qalc only for the figures of -e beside them (bench/evalbench.cpp).
+BENCH_PACKAGES := libbenchmark-dev libvterm-dev bc qalc
 FUZZ_PACKAGES := clang libclang-rt-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # Seconds each fuzz target runs: `make fuzz`, and the short run of `make test`.
@@ -76,8 +77,9 @@ fuzz: deps-fuzz
 
 bench: deps-bench
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build --target numbers_bench
+	cmake --build build --target numbers_bench evalbench
 	build/bench/numbers_bench
+	build/bench/evalbench
 
 # The program, its forms, completions and documents under PREFIX; DESTDIR
 # stages them elsewhere, as packagers do. build/install_manifest.txt keeps

@@ -18,10 +18,13 @@
 #include <variant>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "formdb/formdb.h"
 #include "installpaths.h"
 #include "shell/cmdline.h"
+#include "shell/evalexpr.h"
+#include "shell/evalform.h"
 #include "shell/formcheck.h"
 #include "shell/formsearch.h"
 #include "shell/lastwords.h"
@@ -92,6 +95,24 @@ int print(const std::string& text) {
   return quintaro::exitstatus::ended;
 }
 
+// --eval: every field on standard output, or nothing and one line on
+// standard error. The lines follow the locale's encoding, as --print does;
+// JSON is always UTF-8.
+int evaluate(const quintaro::invocation& inv, const std::string& file) {
+  using namespace quintaro;
+  const clockreading c = readsystemclock();
+  auto done = evalform(file, inv.settings, {c.month, c.day, c.hours, c.minutes});
+  if (const auto* refused = std::get_if<evalrefusal>(&done)) {
+    tell(refused->line);
+    return refused->status;
+  }
+  const auto& fields = std::get<std::vector<shownfield>>(done);
+  if (inv.json) return print(fieldjson(fields));
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  return print(fieldlines(fields, utf8));
+}
+
 int run(int argc, char** argv) {
   using namespace quintaro;
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
@@ -109,9 +130,13 @@ int run(int argc, char** argv) {
       return print(versiontext(QUINTARO_VERSION, QUINTARO_COPYRIGHT_YEAR));
     case command::list:
       return print(listing(places()));
+    case command::expression:
+      return runexpressions(inv.expressions, STDIN_FILENO, STDOUT_FILENO, tell);
     case command::check:
+    case command::eval:
     case command::run:
     case command::print:
+    case command::json:
       break;
   }
 
@@ -136,6 +161,7 @@ int run(int argc, char** argv) {
     file = found->string();
   }
 
+  if (inv.what == command::eval) return evaluate(inv, *file);
   if (inv.what == command::check) {
     if (const auto bad = checkform(*file)) {
       tell(*bad);
