@@ -16,7 +16,8 @@
 #include <string_view>
 #include <utility>
 
-#include "term/terminalstate.h"
+#include "term/emergencyrestore.h"
+#include "term/signals.h"
 #include "term/termprobe.h"
 #include "text/base64.h"
 #include "text/exporttext.h"
@@ -64,7 +65,7 @@ bool termbackend::setup(std::string& failure) {
     failure = "TERM is not set, so the terminal type is unknown";
     return false;
   }
-  if (terminalstate::installed()) {
+  if (signals::installed()) {
     failure = "the terminal is already in use";
     return false;
   }
@@ -79,8 +80,8 @@ bool termbackend::setup(std::string& failure) {
   // Until the library has its screen, an exit it makes on its own is a
   // refusal to start.
   struct librarysetup {
-    librarysetup() { terminalstate::settingup(true); }
-    ~librarysetup() { terminalstate::settingup(false); }
+    librarysetup() { emergency::settingup(true); }
+    ~librarysetup() { emergency::settingup(false); }
     librarysetup(const librarysetup&) = delete;
     librarysetup& operator=(const librarysetup&) = delete;
   };
@@ -99,7 +100,7 @@ bool termbackend::setup(std::string& failure) {
   const termcaps caps = termcaps::load(name);
   settingup.reset();
 
-  if (!terminalstate::install(failure)) return false;
+  if (!signals::install(failure)) return false;
   timerfd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (timerfd_ < 0) {
     failure = std::string("cannot make a timer: ") + std::strerror(errno);
@@ -143,7 +144,7 @@ void termbackend::setprogmode() {
 }
 
 void termbackend::armemergency() {
-  terminalstate::arm(STDOUT_FILENO, STDIN_FILENO, saved_, output_.parking() + modes_.leave());
+  emergency::arm(STDOUT_FILENO, STDIN_FILENO, saved_, output_.parking() + modes_.leave());
 }
 
 void termbackend::leave() noexcept {
@@ -166,14 +167,14 @@ void termbackend::leave() noexcept {
 }
 
 void termbackend::restore() noexcept {
-  terminalstate::disarm();
+  emergency::disarm();
   if (active_) {
     active_ = false;
     if (!suspended_) leave();
     // Not TCSADRAIN: a terminal that stopped reading must not hang the exit.
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   }
-  terminalstate::uninstall();
+  signals::uninstall();
   if (timerfd_ >= 0) {
     close(timerfd_);
     timerfd_ = -1;
@@ -181,26 +182,26 @@ void termbackend::restore() noexcept {
 }
 
 void termbackend::handlesignals(bool wakeup) {
-  if (!wakeup && !terminalstate::anypending()) return;
+  if (!wakeup && !signals::anypending()) return;
   for (;;) {
-    const unsigned got = terminalstate::takesignals();
+    const unsigned got = signals::takesignals();
     if (got == 0) return;
-    for (unsigned fatal : {terminalstate::gotterm, terminalstate::gothup, terminalstate::gotquit})
-      if ((got & fatal) != 0) throw fatalsignal{terminalstate::signalof(fatal)};
-    if ((got & terminalstate::gotint) != 0) throw breakrequest{};
-    if ((got & terminalstate::gottstp) != 0) {
+    for (unsigned fatal : {signals::gotterm, signals::gothup, signals::gotquit})
+      if ((got & fatal) != 0) throw fatalsignal{signals::signalof(fatal)};
+    if ((got & signals::gotint) != 0) throw breakrequest{};
+    if ((got & signals::gottstp) != 0) {
       suspend();
       // The size may have changed while stopped.
       resize();
       continue;
     }
-    if ((got & terminalstate::gotcont) != 0) reenter(false);
-    if ((got & terminalstate::gotwinch) != 0) resize();
+    if ((got & signals::gotcont) != 0) reenter(false);
+    if ((got & signals::gotwinch) != 0) resize();
   }
 }
 
 void termbackend::suspend() {
-  terminalstate::disarm();
+  emergency::disarm();
   leave();
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   suspended_ = true;
@@ -268,7 +269,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
       idle ? armminutetimer() : std::optional<clock::time_point>();
   for (;;) {
     pollfd fds[3] = {
-        {STDIN_FILENO, POLLIN, 0}, {terminalstate::wakefd(), POLLIN, 0}, {timerfd_, POLLIN, 0}};
+        {STDIN_FILENO, POLLIN, 0}, {signals::wakefd(), POLLIN, 0}, {timerfd_, POLLIN, 0}};
     std::optional<clock::time_point> until = input_.deadline();
     if (blindminute && (!until || *blindminute < *until)) until = blindminute;
     int timeout = -1;

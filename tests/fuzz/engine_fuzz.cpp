@@ -37,8 +37,8 @@
 #include "scrhnd/engine.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
-#include "shell/program.h"
 #include "shell/runform.h"
+#include "shell/runprogram.h"
 #include "support/memorybackend.h"
 
 namespace quintaro {

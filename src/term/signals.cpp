@@ -1,4 +1,4 @@
-#include "term/terminalstate.h"
+#include "term/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
 
-namespace quintaro::terminalstate {
+#include "term/emergencyrestore.h"
+
+namespace quintaro::signals {
 
 namespace {
 
@@ -22,8 +24,6 @@ constexpr handled noted[] = {{SIGINT, gotint},   {SIGTERM, gotterm},   {SIGHUP, 
                              {SIGCONT, gotcont}};
 constexpr int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGXFSZ};
 
-constexpr std::size_t resetroom = 512;
-
 // Room for a crash handler and whoever had the signal before (a sanitizer
 // writes its report from there).
 constexpr std::size_t crashstacksize = 128 * 1024;
@@ -33,15 +33,6 @@ struct processstate {
   std::atomic<unsigned> pending{0};
   int pipein = -1;
   int pipeout = -1;
-
-  std::atomic<bool> armed{false};
-  int outfd = -1;
-  int infd = -1;
-  termios saved{};
-  char reset[resetroom]{};
-  std::size_t resetlength = 0;
-  bool atexitdone = false;
-  bool settingup = false;
 
   struct sigaction previous[NSIG] {};
   struct sigaction previouspipe {};
@@ -69,22 +60,13 @@ void note(int sig) noexcept {
 }
 
 void crash(int sig, siginfo_t* info, void* /*context*/) noexcept {
-  emergencyrestore();
+  emergency::restore();
   // Whoever had the signal before (the default action, or a sanitizer's
   // report) gets it now.
   sigaction(sig, &process.previous[sig], nullptr);
   const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE;
   // A fault happens again when the handler returns; a sent signal is sent again.
   if (!(fault && info != nullptr && info->si_code > 0)) raise(sig);
-}
-
-void atexitrestore() {
-  emergencyrestore();
-  if (process.settingup) {
-    static constexpr char line[] = "quintaro: the terminal library could not set up the terminal\n";
-    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line, sizeof line - 1);
-    _exit(2);
-  }
 }
 
 }  // namespace
@@ -129,7 +111,7 @@ bool install(std::string& failure) {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &s.previouspipe);
 
-  if (!s.atexitdone) s.atexitdone = std::atexit(atexitrestore) == 0;
+  emergency::restoreatexit();
   s.installed = true;
   return true;
 }
@@ -173,47 +155,10 @@ unsigned takesignals() noexcept {
   return s.pending.exchange(0);
 }
 
-void arm(int outfd, int infd, const termios& saved, std::string_view resetbytes) noexcept {
-  processstate& s = process;
-  s.armed = false;
-  s.outfd = outfd;
-  s.infd = infd;
-  s.saved = saved;
-  s.resetlength = resetbytes.size() < resetroom ? resetbytes.size() : resetroom;
-  std::memcpy(s.reset, resetbytes.data(), s.resetlength);
-  s.armed = true;
-}
-
-void disarm() noexcept {
-  process.armed = false;
-}
-
-void settingup(bool on) noexcept {
-  processstate& s = process;
-  s.settingup = on;
-  if (on && !s.atexitdone) s.atexitdone = std::atexit(atexitrestore) == 0;
-}
-
-void emergencyrestore() noexcept {
-  processstate& s = process;
-  // Only once: a second crash inside this must not write again.
-  if (!s.armed.exchange(false)) return;
-  const char* p = s.reset;
-  std::size_t left = s.resetlength;
-  while (left > 0) {
-    const ssize_t n = write(s.outfd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  tcsetattr(s.infd, TCSANOW, &s.saved);
-}
-
 int signalof(unsigned bit) noexcept {
   for (const handled& h : noted)
     if (h.bit == bit) return h.sig;
   return 0;
 }
 
-}  // namespace quintaro::terminalstate
+}  // namespace quintaro::signals

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <termios.h>
-
 #include <string>
-#include <string_view>
 
-namespace quintaro::terminalstate {
+namespace quintaro::signals {
 
 // The process-wide state that signal handlers need, and nothing else: which
-// signals arrived, the pipe that wakes a blocked poll, and what an emergency
-// restore puts back. Everything here is safe to use from a signal handler.
+// signals arrived and the pipe that wakes a blocked poll; a crash signal
+// runs the emergency restore (term/emergencyrestore.h). Everything here is
+// safe to use from a signal handler.
 
 // The signals the program turns into its own events, as bits.
 enum signalbit : unsigned {
@@ -41,23 +39,7 @@ bool anypending() noexcept;
 // the wake-up pipe.
 unsigned takesignals() noexcept;
 
-// From now on a crash, or an exit that skips the program's own restore,
-// writes `resetbytes` to `outfd`, where the screen is drawn, and puts back
-// `saved` as the modes of `infd`, where keys are read (standard input may
-// be open for reading only). Bytes past the room kept for them are dropped.
-void arm(int outfd, int infd, const termios& saved, std::string_view resetbytes) noexcept;
-// The terminal is back in the shell's hands: nothing to restore.
-void disarm() noexcept;
-
-// While the terminal library sets up, an exit it makes by itself (it ends
-// the process when it runs out of memory) becomes the program's refusal to
-// start: one line of its own and status 2.
-void settingup(bool on) noexcept;
-
-// The emergency restore itself: async-signal-safe.
-void emergencyrestore() noexcept;
-
 // The signal number of a signalbit, for fatalsignal.
 int signalof(unsigned bit) noexcept;
 
-}  // namespace quintaro::terminalstate
+}  // namespace quintaro::signals
