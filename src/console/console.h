@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/keyqueue.h"
 #include "console/screen.h"
 
 namespace quintaro {
@@ -60,20 +60,20 @@ class console {
   // The next key byte, waiting for one. Ctrl-Z (26) has no result; Ctrl-P (16) is skipped.
   std::optional<std::uint8_t> getkeybyte();
   // Whether a key is waiting; takes none. A click counts as a key.
-  bool keywaiting();
+  bool keywaiting() { return input_.keywaiting(); }
   // Takes the paste that is next: its text.
-  std::optional<std::string> takepaste();
+  std::optional<std::string> takepaste() { return input_.takepaste(); }
   // Takes a Ctrl-Ins that is next, the request to copy: whether there was one.
-  bool takecopyrequest();
+  bool takecopyrequest() { return input_.takecopyrequest(); }
   // Whether the next input is a mouse click.
-  bool clickwaiting();
+  bool clickwaiting() { return input_.clickwaiting(); }
   // Takes the click that is next: the clicked cell in the current window's
   // inner area, none when it lies outside.
   std::optional<windowpos> takeclick();
   // One bell; every waiting key is discarded.
   void soundbell();
   // Every waiting key is discarded, without a bell.
-  void discardkeys();
+  void discardkeys() { input_.discard(); }
 
   // One reading of the clock.
   clockreading now() { return driver_->now(); }
@@ -109,16 +109,12 @@ class console {
   const window& current() const;
   window& current();
   void checkspan(int row, int col, int length) const;
-  bool clickinfront() const noexcept;
-  // Whether a click or a paste is in front of the queue.
-  bool iteminfront() const noexcept;
 
   backend* driver_;
   screen screen_;
   std::array<std::optional<window>, maxwindow + 1> windows_{};
   int current_ = 0;
-  inputqueue keys_;
-  bool extended_ = false;  // the next byte is an extended code
+  keyqueue input_;
   struct note {
     int row, col;
     std::string covered;  // the frame's characters under the note

@@ -31,7 +31,7 @@
 #include "term/signals.h"
 #include "term/termbackend.h"
 #include "text/exporttext.h"
-#include "text/utf8text.h"
+#include "text/terminalsafe.h"
 
 namespace {
 

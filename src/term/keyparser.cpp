@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "term/keytables.h"
+#include "term/mousereport.h"
 #include "text/cp437.h"
 
 namespace quintaro {

@@ -10,7 +10,7 @@
 #include "calc/calcvalue.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
-#include "formdb/formfile.h"
+#include "formdb/formline.h"
 
 namespace quintaro {
 namespace {
