@@ -111,14 +111,12 @@ std::optional<double> oneoperand(calcfield field, double x) {
 
 // The number of a result field or of the constant; none when an operand is
 // missing or a guard fails.
-std::optional<double> resultnumber(const formdb& db, calcfield field) {
+std::optional<double> resultnumber(const calcinputs& in, calcfield field) {
   if (field == calcfield::pi) return std::numbers::pi;
-  const auto x = operand(db, "FirstNo");
-  if (!x) return std::nullopt;
-  if (field >= calcfield::etox) return oneoperand(field, *x);
-  const auto y = operand(db, "SecondNo");
-  if (!y) return std::nullopt;
-  return twooperands(field, *x, *y);
+  if (!in.x) return std::nullopt;
+  if (field >= calcfield::etox) return oneoperand(field, *in.x);
+  if (!in.y) return std::nullopt;
+  return twooperands(field, *in.x, *in.y);
 }
 
 std::string memorytext(const formdb& db) {
@@ -138,17 +136,17 @@ std::string timetext(const clockface& now) {
 }
 
 // The text of a calculator field; there always is one.
-std::string calctext(const formdb& db, const clockface& now, calcfield field) {
+std::string calctext(const formdb& db, const calcinputs& in, calcfield field) {
   switch (field) {
     case calcfield::memory:
       return memorytext(db);
     case calcfield::date:
-      return datetext(now);
+      return datetext(in.now);
     case calcfield::time:
-      return timetext(now);
+      return timetext(in.now);
     default: {
       // The constant, whatever text is stored for the field.
-      const auto number = resultnumber(db, field);
+      const auto number = resultnumber(in, field);
       return number ? shown(*number) : zero();
     }
   }
@@ -168,19 +166,28 @@ std::optional<double> calcnumber(const formdb& db, calcfield field) {
     case calcfield::time:
       return std::nullopt;
     default:
-      return resultnumber(db, field);
+      return resultnumber(readinputs(db, clockface{}), field);
   }
 }
 
-std::optional<std::string> calcvalue(const formdb& db, const clockface& now,
+calcinputs readinputs(const formdb& db, const clockface& now) {
+  return {now, operand(db, "FirstNo"), operand(db, "SecondNo")};
+}
+
+std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in,
                                      std::string_view name) {
   // A formula is never for a calculator field, so it may be looked for first.
   if (const auto* formulas = db.compiledformulas())
     if (const auto result = formulas->resultof(name)) return *result ? shown(**result) : zero();
-  if (const auto field = calcfieldof(name)) return calctext(db, now, *field);
+  if (const auto field = calcfieldof(name)) return calctext(db, in, *field);
   const auto text = db.textof(name);
   if (!text) return std::nullopt;
   return std::string(*text);
+}
+
+std::optional<std::string> calcvalue(const formdb& db, const clockface& now,
+                                     std::string_view name) {
+  return calcvalue(db, readinputs(db, now), name);
 }
 
 }  // namespace quintaro

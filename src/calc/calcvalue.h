@@ -17,10 +17,20 @@ struct clockface {
   int minutes = 0;
 };
 
+// What every field of a repaint reads alike, read once for all of them:
+// the clock, and the operands FirstNo and SecondNo as numbers (none when a
+// field has no text or one that is not a number).
+struct calcinputs {
+  clockface now;
+  std::optional<double> x, y;
+};
+calcinputs readinputs(const formdb& db, const clockface& now);
+
 // The text a field shows: a computed result, the constant, the clock, the
 // memory, or an input field's stored text (none when it has no text).
 // A formula field shows its formula's result as of the last evaluation
 // (calc/formulas.h).
+std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in, std::string_view name);
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now, std::string_view name);
 
 // The number a calculator field stands for in a formula: a result's or the

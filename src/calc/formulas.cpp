@@ -101,7 +101,8 @@ std::optional<formulafailure> compileformulas(formdb& db) {
       auto [at, added] = slotof.emplace(n.name, static_cast<std::uint32_t>(program->slots_.size()));
       if (added)
         program->slots_.push_back(field ? slot{formulaprogram::source::calculator, n.name, *field}
-                                        : slot{formulaprogram::source::input, n.name});
+                                        : slot{formulaprogram::source::input, n.name,
+                                               calcfield::memory, *db.idof(n.name)});
       bound.push_back(at->second);
     }
     for (formulastep& s : code.steps)
@@ -147,7 +148,7 @@ void formulaprogram::evaluate(const formdb& db) {
     const slot& s = slots_[i];
     std::optional<double> v;
     if (s.from == source::input) {
-      if (const auto text = db.textof(s.name)) v = parsereal(*text);
+      if (const auto text = db.textof(s.input)) v = parsereal(*text);
     } else if (s.from == source::calculator) {
       v = calcnumber(db, s.field);
     }

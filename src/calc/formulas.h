@@ -48,6 +48,7 @@ class formulaprogram {
     source from = source::input;
     std::string name;
     calcfield field = calcfield::memory;  // from the calculator
+    formdb::nameid input{};               // an input field's, bound at load
   };
   struct entry {
     compiledformula code;              // its names bound to slots

@@ -17,4 +17,16 @@ struct clockreading {
 // The local clock of the system.
 clockreading readsystemclock() noexcept;
 
+// The same clock read often: the local date and time worked out once per
+// second of the system clock (the conversion costs more than a repaint's
+// painting of a field).
+class systemclock {
+ public:
+  clockreading read() noexcept;
+
+ private:
+  long long second_ = -1;
+  clockreading last_;
+};
+
 }  // namespace quintaro

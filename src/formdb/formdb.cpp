@@ -1,12 +1,131 @@
 #include "formdb/formdb.h"
 
+#include <algorithm>
+#include <iterator>
+#include <map>
 #include <type_traits>
 #include <utility>
 
 namespace quintaro {
 
+namespace {
+
+std::uint32_t cellkey(int row, int col) noexcept {
+  return static_cast<std::uint32_t>(static_cast<std::uint16_t>(row)) << 16 |
+         static_cast<std::uint16_t>(col);
+}
+
+}  // namespace
+
+// A run of cells on one row that the same field is the first to cover.
+struct formdbsegment {
+  int start = 0, end = 0;
+  std::uint32_t field = 0;
+};
+
+struct formdb::cellindex {
+  std::unordered_map<std::uint32_t, std::uint32_t> starts;   // the first field at each start
+  std::unordered_map<int, std::vector<formdbsegment>> rows;  // sorted, disjoint
+  std::vector<std::uint32_t> byreading;  // the fields by start, in reading order
+  std::vector<std::uint32_t> firstfrom;  // the first stored among byreading[i..]
+
+  explicit cellindex(std::span<const rec::field> fields);
+};
+
+formdb::cellindex::cellindex(std::span<const rec::field> fields) {
+  const auto n = static_cast<std::uint32_t>(fields.size());
+  std::map<int, std::vector<std::uint32_t>> onrow;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    starts.emplace(cellkey(fields[i].row, fields[i].col), i);
+    onrow[fields[i].row].push_back(i);
+  }
+  // Each field takes the cells of its run that no field before it covers:
+  // `covered` holds the union of the runs so far, merged.
+  for (const auto& [row, members] : onrow) {
+    std::map<int, int> covered;
+    std::vector<formdbsegment>& out = rows[row];
+    for (const std::uint32_t i : members) {
+      const int start = fields[i].col, end = fields[i].col + fields[i].length;
+      if (end <= start) continue;
+      auto it = covered.upper_bound(start);
+      if (it != covered.begin() && std::prev(it)->second > start) --it;
+      int at = start, merged0 = start, merged1 = end;
+      while (it != covered.end() && it->first < end) {
+        if (it->first > at) out.push_back({at, it->first, i});
+        at = std::max(at, it->second);
+        merged0 = std::min(merged0, it->first);
+        merged1 = std::max(merged1, it->second);
+        it = covered.erase(it);
+      }
+      if (at < end) out.push_back({at, end, i});
+      covered.emplace(merged0, merged1);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const formdbsegment& a, const formdbsegment& b) { return a.start < b.start; });
+  }
+  byreading.resize(n);
+  for (std::uint32_t i = 0; i < n; ++i) byreading[i] = i;
+  std::sort(byreading.begin(), byreading.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::tie(fields[a].row, fields[a].col, a) < std::tie(fields[b].row, fields[b].col, b);
+  });
+  firstfrom.resize(n);
+  for (std::uint32_t i = n; i-- > 0;)
+    firstfrom[i] = i + 1 < n ? std::min(byreading[i], firstfrom[i + 1]) : byreading[i];
+}
+
+formdb::formdb(const formdb& other)
+    : records_(other.records_),
+      ids_(other.ids_),
+      names_(other.names_),
+      cells_(other.cells_),
+      check_(other.check_),
+      refused_(other.refused_),
+      unchecked_(other.unchecked_),
+      program_(other.program_) {
+  for (nameentry& entry : names_) entry.values.clear();
+  auto& values = of<rec::value>();
+  for (auto it = values.begin(); it != values.end(); ++it)
+    names_[ids_.find(it->name)->second].values.push_back(it);
+}
+
+formdb& formdb::operator=(const formdb& other) {
+  if (this != &other) *this = formdb(other);
+  return *this;
+}
+
+formdb::nameentry& formdb::entryfor(std::string_view name) {
+  const auto it = ids_.find(name);
+  if (it != ids_.end()) return names_[it->second];
+  ids_.emplace(std::string(name), static_cast<std::uint32_t>(names_.size()));
+  return names_.emplace_back();
+}
+
+void formdb::textchanged(nameentry& entry, std::uint32_t id) {
+  if (entry.unchecked) return;
+  entry.unchecked = true;
+  unchecked_.push_back(id);
+}
+
 void formdb::add(rec::record r) {
-  std::visit([this](auto& x) { of<std::decay_t<decltype(x)>>().push_back(std::move(x)); }, r.kind);
+  std::visit(
+      [this](auto& x) {
+        using kind = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<kind, rec::value>) {
+          recordvalue(std::move(x.name), std::move(x.text));
+        } else {
+          if constexpr (std::is_same_v<kind, rec::field>) {
+            nameentry& entry = entryfor(x.name);
+            if (entry.firstfield == nofield) {
+              entry.firstfield = static_cast<std::uint32_t>(of<rec::field>().size());
+              textchanged(entry, static_cast<std::uint32_t>(&entry - names_.data()));
+            }
+            cells_.reset();
+          }
+          if constexpr (std::is_same_v<kind, rec::formula>) entryfor(x.name).formula = true;
+          of<kind>().push_back(std::move(x));
+        }
+      },
+      r.kind);
 }
 
 void formdb::recordinsmode() {
@@ -16,7 +135,13 @@ void formdb::recordactfield(fieldname name) {
   of<rec::actfield>().push_back({std::move(name)});
 }
 void formdb::recordvalue(fieldname name, std::string text) {
-  of<rec::value>().push_back({std::move(name), std::move(text)});
+  nameentry& entry = entryfor(name);
+  auto& values = of<rec::value>();
+  values.push_back({std::move(name), std::move(text)});
+  entry.values.push_back(std::prev(values.end()));
+  // A later record of the name changes nothing that a lookup sees.
+  if (entry.values.size() == 1)
+    textchanged(entry, static_cast<std::uint32_t>(&entry - names_.data()));
 }
 void formdb::recordnotopline() {
   of<rec::notopline>().push_back({});
@@ -26,7 +151,13 @@ void formdb::removeactfields() {
   of<rec::actfield>().clear();
 }
 void formdb::removevalues(std::string_view name) {
-  std::erase_if(of<rec::value>(), [&](const rec::value& v) { return v.name == name; });
+  const auto id = idof(name);
+  if (!id) return;
+  nameentry& entry = names_[id->index];
+  if (entry.values.empty()) return;
+  for (const auto it : entry.values) of<rec::value>().erase(it);
+  entry.values.clear();
+  textchanged(entry, id->index);
 }
 void formdb::removenotoplines() {
   of<rec::notopline>().clear();
@@ -48,28 +179,103 @@ std::optional<rec::field> formdb::activefieldrecord() const {
   return fieldof(*name);
 }
 
+std::optional<formdb::nameid> formdb::idof(std::string_view name) const noexcept {
+  const auto it = ids_.find(name);
+  if (it == ids_.end()) return std::nullopt;
+  return nameid{it->second};
+}
+
+std::optional<std::string_view> formdb::textof(nameid name) const noexcept {
+  const nameentry& entry = names_[name.index];
+  if (entry.values.empty()) return std::nullopt;
+  return entry.values.front()->text;
+}
+
 std::optional<std::string_view> formdb::textof(std::string_view name) const noexcept {
-  for (const auto& v : of<rec::value>())
-    if (v.name == name) return v.text;
-  return std::nullopt;
+  const auto id = idof(name);
+  if (!id) return std::nullopt;
+  return textof(*id);
 }
 
 std::optional<rec::field> formdb::fieldof(std::string_view name) const {
-  for (const auto& f : of<rec::field>())
-    if (f.name == name) return f;
-  return std::nullopt;
+  const auto id = idof(name);
+  if (!id || names_[id->index].firstfield == nofield) return std::nullopt;
+  return fields()[names_[id->index].firstfield];
+}
+
+const formdb::cellindex& formdb::cells() const {
+  if (!cells_) cells_ = std::make_shared<const cellindex>(fields());
+  return *cells_;
+}
+
+std::optional<std::size_t> formdb::fieldnumberat(int row, int col) const {
+  // No field starts outside the 16-bit range that the keys are made of.
+  if (row != static_cast<std::int16_t>(row) || col != static_cast<std::int16_t>(col))
+    return std::nullopt;
+  const auto& starts = cells().starts;
+  const auto it = starts.find(cellkey(row, col));
+  if (it == starts.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::size_t> formdb::fieldnumbercovering(int row, int col) const {
+  const auto& rows = cells().rows;
+  const auto r = rows.find(row);
+  if (r == rows.end()) return std::nullopt;
+  const auto& segments = r->second;
+  auto it = std::upper_bound(segments.begin(), segments.end(), col,
+                             [](int c, const formdbsegment& s) { return c < s.start; });
+  if (it == segments.begin()) return std::nullopt;
+  --it;
+  if (col >= it->end) return std::nullopt;
+  return it->field;
+}
+
+std::optional<std::size_t> formdb::fieldnumberafter(int row, int col) const {
+  const cellindex& index = cells();
+  const auto f = fields();
+  const auto it = std::upper_bound(
+      index.byreading.begin(), index.byreading.end(), 0,
+      [&](int, std::uint32_t i) { return f[i].row > row || (f[i].row == row && f[i].col > col); });
+  if (it == index.byreading.end()) return std::nullopt;
+  return index.firstfrom[static_cast<std::size_t>(it - index.byreading.begin())];
 }
 
 std::optional<rec::field> formdb::fieldat(int row, int col) const {
-  for (const auto& f : of<rec::field>())
-    if (f.row == row && f.col == col) return f;
-  return std::nullopt;
+  const auto i = fieldnumberat(row, col);
+  if (!i) return std::nullopt;
+  return fields()[*i];
 }
 
 std::optional<rec::field> formdb::fieldcovering(int row, int col) const {
-  for (const auto& f : of<rec::field>())
-    if (f.row == row && f.col <= col && col < f.col + f.length) return f;
-  return std::nullopt;
+  const auto i = fieldnumbercovering(row, col);
+  if (!i) return std::nullopt;
+  return fields()[*i];
+}
+
+std::optional<std::size_t> formdb::firstrefused(std::size_t count, textcheck check) const {
+  if (check != check_) {
+    check_ = check;
+    refused_.clear();
+    unchecked_.clear();
+    for (std::uint32_t id = 0; id < names_.size(); ++id) {
+      names_[id].unchecked = true;
+      unchecked_.push_back(id);
+    }
+  }
+  for (const std::uint32_t id : unchecked_) {
+    const nameentry& entry = names_[id];
+    entry.unchecked = false;
+    if (entry.firstfield == nofield) continue;
+    if (!entry.values.empty() &&
+        !check(fields()[entry.firstfield].type, entry.values.front()->text))
+      refused_.insert(entry.firstfield);
+    else
+      refused_.erase(entry.firstfield);
+  }
+  unchecked_.clear();
+  if (refused_.empty() || *refused_.begin() >= count) return std::nullopt;
+  return *refused_.begin();
 }
 
 std::optional<rec::windowsize> formdb::windowsize() const noexcept {
@@ -78,9 +284,8 @@ std::optional<rec::windowsize> formdb::windowsize() const noexcept {
 }
 
 bool formdb::hasformula(std::string_view name) const noexcept {
-  for (const auto& f : of<rec::formula>())
-    if (f.name == name) return true;
-  return false;
+  const auto id = idof(name);
+  return id && names_[id->index].formula;
 }
 
 void formdb::setstatusmode(statusmode mode) {

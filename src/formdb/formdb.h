@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -102,11 +107,40 @@ struct record {
 
 }  // namespace rec
 
+// The container of one kind's sequence. Values come and go in any place of
+// theirs while the form runs: a list keeps the others where they are.
+template <class kind>
+struct formdbsequence {
+  using type = std::vector<kind>;
+};
+template <>
+struct formdbsequence<rec::value> {
+  using type = std::list<rec::value>;
+};
+
 // The in-memory record store of the form and of the engine's state. Each kind
 // is a sequence in stored order: file order first, later records appended.
-// Lookups take the first match; removals delete every match.
+// Lookups take the first match; removals delete every match. Indexes beside
+// the sequences answer the lookups by name and by cell without a walk.
 class formdb {
  public:
+  // A name that records of the database carry, found once and then used
+  // without looking it up again; it stays valid as long as the database.
+  struct nameid {
+    std::uint32_t index = 0;
+  };
+  // A field's text as a check of its type sees it.
+  using textcheck = bool (*)(fieldtype, std::string_view);
+
+  formdb() = default;
+  // The index of the values points into their records; a move keeps it
+  // valid, a copy points it at the copy's own.
+  formdb(const formdb& other);
+  formdb& operator=(const formdb& other);
+  formdb(formdb&&) = default;
+  formdb& operator=(formdb&&) = default;
+  ~formdb() = default;
+
   // Appends a record of any kind at the end of its kind's sequence.
   void add(rec::record r);
 
@@ -128,6 +162,9 @@ class formdb {
   // The field record of the active field.
   std::optional<rec::field> activefieldrecord() const;
   std::optional<std::string_view> textof(std::string_view name) const noexcept;
+  // None for a name that no field, value or formula record has carried.
+  std::optional<nameid> idof(std::string_view name) const noexcept;
+  std::optional<std::string_view> textof(nameid name) const noexcept;
 
   std::span<const rec::field> fields() const noexcept { return of<rec::field>(); }
   std::optional<rec::field> fieldof(std::string_view name) const;
@@ -135,6 +172,16 @@ class formdb {
   std::optional<rec::field> fieldat(int row, int col) const;
   // The field that the cell lies in.
   std::optional<rec::field> fieldcovering(int row, int col) const;
+  // The same three as places in fields().
+  std::optional<std::size_t> fieldnumberat(int row, int col) const;
+  std::optional<std::size_t> fieldnumbercovering(int row, int col) const;
+  // The first field whose start lies after the cell in reading order: on a
+  // later row, or on the same row further right.
+  std::optional<std::size_t> fieldnumberafter(int row, int col) const;
+  // The first of the first `count` fields whose name's text `check` refuses
+  // (with the type of the name's first field). The answers are kept until a
+  // text changes, so the check must always be the same pure function.
+  std::optional<std::size_t> firstrefused(std::size_t count, textcheck check) const;
   std::span<const rec::txtfield> txtfields() const noexcept { return of<rec::txtfield>(); }
   std::optional<rec::windowsize> windowsize() const noexcept;
 
@@ -143,12 +190,14 @@ class formdb {
 
   // Every record of one kind, in stored order.
   template <class kind>
-  std::span<const kind> all() const noexcept {
+  const auto& all() const noexcept {
     return of<kind>();
   }
 
   // Every record of the kinds the engine only keeps, in stored order.
-  std::span<const rec::value> values() const noexcept { return of<rec::value>(); }
+  std::vector<rec::value> values() const {
+    return {of<rec::value>().begin(), of<rec::value>().end()};
+  }
   std::span<const rec::screen> screens() const noexcept { return of<rec::screen>(); }
   std::span<const rec::windowstart> windowstarts() const noexcept { return of<rec::windowstart>(); }
   std::span<const rec::mycursord> mycursords() const noexcept { return of<rec::mycursord>(); }
@@ -177,19 +226,47 @@ class formdb {
   struct sequences;
   template <class... kind>
   struct sequences<std::variant<kind...>> {
-    using type = std::tuple<std::vector<kind>...>;
+    using type = std::tuple<typename formdbsequence<kind>::type...>;
   };
 
   template <class kind>
-  std::vector<kind>& of() noexcept {
-    return std::get<std::vector<kind>>(records_);
+  typename formdbsequence<kind>::type& of() noexcept {
+    return std::get<typename formdbsequence<kind>::type>(records_);
   }
   template <class kind>
-  const std::vector<kind>& of() const noexcept {
-    return std::get<std::vector<kind>>(records_);
+  const typename formdbsequence<kind>::type& of() const noexcept {
+    return std::get<typename formdbsequence<kind>::type>(records_);
   }
 
+  static constexpr std::uint32_t nofield = UINT32_MAX;
+  using valuelist = std::list<rec::value>;
+  // What the indexes know of one name.
+  struct nameentry {
+    std::uint32_t firstfield = nofield;
+    bool formula = false;
+    mutable bool unchecked = false;           // its text or type changed since firstrefused looked
+    std::vector<valuelist::iterator> values;  // its value records, in stored order
+  };
+  struct namehash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+      return std::hash<std::string_view>{}(s);
+    }
+  };
+  // The fields by cell, built at the first lookup after a field was added.
+  struct cellindex;
+
+  nameentry& entryfor(std::string_view name);
+  void textchanged(nameentry& entry, std::uint32_t id);
+  const cellindex& cells() const;
+
   sequences<rec::anykind>::type records_;
+  std::unordered_map<std::string, std::uint32_t, namehash, std::equal_to<>> ids_;
+  std::vector<nameentry> names_;
+  mutable std::shared_ptr<const cellindex> cells_;
+  mutable textcheck check_ = nullptr;
+  mutable std::set<std::uint32_t> refused_;  // first fields of the names refused
+  mutable std::vector<std::uint32_t> unchecked_;
   std::shared_ptr<formulaprogram> program_;
 };
 

@@ -12,21 +12,29 @@ namespace {
 
 // The common scheme of the searches: at the first qualifying field that is
 // strictly nearer than the candidate, take it and walk again from the first
-// field. Ties therefore go to the field stored first.
+// field. Every order here is one of a key, so a walk that walks again ends
+// where a single walk keeping the strictly nearer ones ends: on the nearest,
+// ties going to the field stored first.
 template <class Qualifies, class Nearer>
 candidate nearest(const formdb& db, candidate best, Qualifies qualifies, Nearer nearer) {
-  const auto fields = db.fields();
-  std::size_t i = 0;
-  while (i < fields.size()) {
-    const rec::field& f = fields[i];
-    if (qualifies(f) && nearer(f, best)) {
-      best = {f.row, f.col, f.length};
-      i = 0;
-    } else {
-      ++i;
-    }
-  }
+  for (const rec::field& f : db.fields())
+    if (qualifies(f) && nearer(f, best)) best = {f.row, f.col, f.length};
   return best;
+}
+
+// The steps of goprev and golast: setactfield with each of the first
+// `count` fields in stored order. Once the active field holds an invalid
+// text, every later step is refused with its own bell; so the walk ends on
+// the first field with an invalid text, or on the last one.
+void walkfields(engine& e, std::size_t count) {
+  if (count == 0) return;
+  if (badvalue(e)) {
+    for (std::size_t i = 1; i < count; ++i) e.con.soundbell();
+    return;
+  }
+  const std::size_t stop = e.db.firstrefused(count, typeok).value_or(count - 1);
+  setactfield(e, e.db.fields()[stop].name);
+  for (std::size_t i = stop + 1; i < count; ++i) e.con.soundbell();
 }
 
 // Nearer for the vertical searches: a smaller fielddistance.
@@ -101,33 +109,26 @@ bool goright(engine& e) {
 
 bool gonext(engine& e, int a, int b) {
   if (badvalue(e)) return false;
-  for (const rec::field& f : e.db.fields()) {
-    if (f.row > a || (f.row == a && f.col > b)) {
-      if (!setactfield(e, f.name)) return false;
-      e.con.setcursor(f.row, f.col);
-      return true;
-    }
-  }
   // No wrap-around: on the last field Tab stays.
+  const auto next = e.db.fieldnumberafter(a, b);
+  if (!next) return true;
+  const rec::field& f = e.db.fields()[*next];
+  if (!setactfield(e, f.name)) return false;
+  e.con.setcursor(f.row, f.col);
   return true;
 }
 
 bool goprev(engine& e, int a, int b) {
   if (badvalue(e)) return false;
-  const auto fields = e.db.fields();
   // A cursor inside a field but off its first cell (typing moved it) counts
   // as standing on that field's start, so the walk ends on the field before
   // it and the cursor lands in the field that becomes active.
-  windowpos ref{a, b};
-  if (!e.db.fieldat(a, b)) {
-    if (const auto f = e.db.fieldcovering(a, b)) ref = {f->row, f->col};
+  auto stop = e.db.fieldnumberat(a, b);
+  if (!stop) {
+    if (const auto f = e.db.fieldcovering(a, b)) stop = e.db.fieldnumberat(f->row, f->col);
   }
-  // Every step is a full setactfield: a field with an invalid text further
-  // on stops the walk there, each later step refused with its own bell.
-  for (const rec::field& f : fields) {
-    if (f.row == ref.row && f.col == ref.col) break;
-    setactfield(e, f.name);
-  }
+  // The walk stops at the first field that starts at the reference.
+  walkfields(e, stop.value_or(e.db.fields().size()));
   const auto to = e.db.activefieldrecord();
   if (!to) return false;
   e.con.setcursor(to->row, to->col);
@@ -135,7 +136,7 @@ bool goprev(engine& e, int a, int b) {
 }
 
 void golast(engine& e) {
-  for (const rec::field& f : e.db.fields()) setactfield(e, f.name);
+  walkfields(e, e.db.fields().size());
 }
 
 }  // namespace quintaro

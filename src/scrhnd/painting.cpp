@@ -41,13 +41,17 @@ bool openformwindow(engine& e, statusmode mode) {
   return false;
 }
 
-bool showfield(engine& e, const rec::field& f, const clockface& now) {
+bool showfield(engine& e, const rec::field& f, const calcinputs& in) {
   e.con.paintfield(f.row, f.col, f.length, fieldattr);
-  const auto text = calcvalue(e.db, now, f.name);
+  const auto text = calcvalue(e.db, in, f.name);
   // An input field without text keeps what the editor last wrote there.
   if (!text) return false;
   e.con.writefield(f.row, f.col, f.length, *text);
   return true;
+}
+
+bool showfield(engine& e, const rec::field& f, const clockface& now) {
+  return showfield(e, f, readinputs(e.db, now));
 }
 
 void showtxtfield(engine& e, const rec::txtfield& t) {
@@ -57,9 +61,9 @@ void showtxtfield(engine& e, const rec::txtfield& t) {
 void showfields(engine& e) {
   // Once per repaint, before any field that shows a formula's result.
   evaluateformulas(e.db);
-  const clockface now = readclock(e.con);
+  const calcinputs in = readinputs(e.db, readclock(e.con));
   for (const rec::field& f : e.db.fields()) {
-    if (!showfield(e, f, now)) continue;
+    if (!showfield(e, f, in)) continue;
     if (e.con.keywaiting()) return;
   }
   for (const rec::txtfield& t : e.db.txtfields()) {

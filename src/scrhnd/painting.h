@@ -14,6 +14,7 @@ bool openformwindow(engine& e, statusmode mode);
 clockface readclock(console& con);
 // Paints one field; false when it has no text to show (an input field
 // without one keeps what the editor last wrote).
+bool showfield(engine& e, const rec::field& f, const calcinputs& in);
 bool showfield(engine& e, const rec::field& f, const clockface& now);
 // Paints every field and fixed text, stopping once a key is waiting.
 void showfields(engine& e);

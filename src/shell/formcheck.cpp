@@ -76,14 +76,14 @@ std::optional<std::string> checkform(const std::string& filename) {
     const rec::formula& f = db.formulas()[db.compiledformulas()->stoppedin().value_or(0)];
     return at(f.line, "formula for " + quoted(f.name) + ": " + errorline(err.number()));
   }
-  const clockface now = readclock(e.con);
+  const calcinputs in = readinputs(db, readclock(e.con));
   // In the order of the first painting, so the first fault named is the one
   // a run would stop on.
   for (std::size_t i = 0; i < db.fields().size(); ++i) {
     const rec::field& f = db.fields()[i];
     const std::string what = "field " + quoted(f.name);
     try {
-      showfield(e, f, now);
+      showfield(e, f, in);
     } catch (const runerror& err) {
       if (err.number() == errors::posoutside)
         return at(lines.fields[i], what + " lies outside the window " + inside);

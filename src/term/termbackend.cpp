@@ -125,7 +125,7 @@ bool termbackend::setup(std::string& failure) {
   output_.prefix(modes_.enter());
   resize();
   armemergency();
-  lastreturn_ = readsystemclock();
+  lastreturn_ = clock_.read();
   return true;
 }
 
@@ -239,6 +239,9 @@ void termbackend::resize() {
 }
 
 void termbackend::pollkeys(inputqueue& keys) {
+  // A repaint asks after every field: within pollinterval of the last look
+  // the answer is that look's, and signals wait for the next look too.
+  if (!input_.due()) return;
   pollinput(keys, false);
 }
 
@@ -255,7 +258,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
   if (!keys.empty()) return;  // a burst of keys: the screen can wait
   present(shown, cursor);
   if (idle) {
-    const clockreading t = readsystemclock();
+    const clockreading t = clock_.read();
     // The minute changed while the caller painted: what it painted may
     // already be old, so let it paint again.
     if (!sameminute(t, lastreturn_)) {
@@ -295,7 +298,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
     }
     if (blindminute && clock::now() >= *blindminute) break;
   }
-  lastreturn_ = readsystemclock();
+  lastreturn_ = clock_.read();
 }
 
 std::optional<termbackend::clock::time_point> termbackend::armminutetimer() {
@@ -343,7 +346,7 @@ void termbackend::bell() {
 }
 
 clockreading termbackend::now() {
-  return readsystemclock();
+  return clock_.read();
 }
 
 }  // namespace quintaro

@@ -84,6 +84,7 @@ class termbackend final : public backend {
   int timerfd_ = -1;
   std::int64_t armedminute_ = 0;  // when the timer is set to go off; 0: not set
   clockreading lastreturn_{};     // the clock when a wait last gave control back
+  systemclock clock_;
 };
 
 }  // namespace quintaro

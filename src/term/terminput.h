@@ -43,6 +43,8 @@ class terminput {
   // pollinterval unless `always`; a lone Esc past its deadline goes out.
   // False when the terminal is gone.
   bool poll(inputqueue& keys, bool always);
+  // Whether a poll without `always` would look at the terminal again.
+  bool due() const noexcept { return clock::now() >= nextpoll_; }
   // Reads what has arrived without waiting (`ready`: a poll just said
   // something has); false when the terminal is gone.
   bool read(inputqueue& keys, bool ready = false);

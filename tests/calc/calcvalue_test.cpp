@@ -7,12 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "calc/calcfields.h"
 #include "calc/parsereal.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
 
 namespace quintaro {
 namespace {
+
+// Each name leads back to its field; every prefix of a name, a name with a
+// letter more and a name in another case lead nowhere.
+TEST(CalcFieldOf, FindsExactlyTheNineteenNames) {
+  for (int i = 0; i <= static_cast<int>(calcfield::time); ++i) {
+    const auto field = static_cast<calcfield>(i);
+    const std::string name(nameof(field));
+    EXPECT_EQ(calcfieldof(name), field) << name;
+    for (std::size_t n = 0; n < name.size(); ++n)
+      EXPECT_EQ(calcfieldof(name.substr(0, n)), std::nullopt) << name.substr(0, n);
+    EXPECT_EQ(calcfieldof(name + "X"), std::nullopt) << name;
+    std::string other = name;
+    other[0] = static_cast<char>(other[0] ^ 0x20);
+    EXPECT_EQ(calcfieldof(other), std::nullopt) << other;
+  }
+  for (const char* name : {"FirstNo", "SecondNo", "QoR", "Qux", "YxtX", "Lnx", "Memo"})
+    EXPECT_EQ(calcfieldof(name), std::nullopt) << name;
+}
 
 class CalcValue : public ::testing::Test {
  protected:

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <random>
 #include <string>
 
 #include "console/printers.h"
@@ -292,6 +294,150 @@ TEST_F(Navigation, AnInvalidFieldOnTheWayStopsTheWalk) {
   golast(e);
   EXPECT_EQ(active(), "n");
   EXPECT_EQ(mb.bells(), 5);
+}
+
+// The walks and searches as their rules state them, one setactfield per
+// step and a search that walks again after every better field; the program
+// answers from its indexes and must land on the same field, cursor and bells.
+namespace stepwise {
+
+template <class Qualifies, class Nearer>
+candidate nearest(const formdb& db, candidate best, Qualifies qualifies, Nearer nearer) {
+  const auto fields = db.fields();
+  std::size_t i = 0;
+  while (i < fields.size()) {
+    const rec::field& f = fields[i];
+    if (qualifies(f) && nearer(f, best)) {
+      best = {f.row, f.col, f.length};
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  return best;
+}
+
+windowpos above(const formdb& db, int a, int b, candidate start) {
+  const candidate c = nearest(
+      db, start, [a](const rec::field& f) { return f.row < a; },
+      [a, b](const rec::field& f, const candidate& n) {
+        return fielddistance(a, b, f.row, f.col, f.length) <
+               fielddistance(a, b, n.row, n.col, n.length);
+      });
+  return {c.row, c.col};
+}
+
+windowpos left(const formdb& db, int a, int b, windowpos start) {
+  const candidate c = nearest(
+      db, {start.row, start.col, 1}, [b](const rec::field& f) { return f.col < b; },
+      [a](const rec::field& f, const candidate& n) {
+        const int dr = std::abs(f.row - a), dc = std::abs(n.row - a);
+        return dr < dc || (dr == dc && f.col > n.col);
+      });
+  return {c.row, c.col};
+}
+
+bool next(engine& e, int a, int b) {
+  if (badvalue(e)) return false;
+  for (const rec::field& f : e.db.fields()) {
+    if (f.row > a || (f.row == a && f.col > b)) {
+      if (!setactfield(e, f.name)) return false;
+      e.con.setcursor(f.row, f.col);
+      return true;
+    }
+  }
+  return true;
+}
+
+bool prev(engine& e, int a, int b) {
+  if (badvalue(e)) return false;
+  windowpos ref{a, b};
+  if (!e.db.fieldat(a, b)) {
+    for (const rec::field& f : e.db.fields())
+      if (f.row == a && f.col <= b && b < f.col + f.length) {
+        ref = {f.row, f.col};
+        break;
+      }
+  }
+  for (const rec::field& f : e.db.fields()) {
+    if (f.row == ref.row && f.col == ref.col) break;
+    setactfield(e, f.name);
+  }
+  const auto to = e.db.activefieldrecord();
+  if (!to) return false;
+  e.con.setcursor(to->row, to->col);
+  return true;
+}
+
+void last(engine& e) {
+  for (const rec::field& f : e.db.fields()) setactfield(e, f.name);
+}
+
+}  // namespace stepwise
+
+struct walkcase {
+  std::unique_ptr<formrig> rig = std::make_unique<formrig>();
+  bool taken = true;
+  std::string state() const {
+    const windowpos at = rig->con.getcursor();
+    return rig->activename() + " at " + std::to_string(at.row) + "," + std::to_string(at.col) +
+           ", " + std::to_string(rig->mb.bells()) + " bells, " +
+           std::to_string(rig->db.actfields().size()) + " actfield, " + (taken ? "taken" : "not");
+  }
+};
+
+TEST(NavigationIndex, WalksAndSearchesLandWhereTheStepwiseRulesLand) {
+  std::mt19937 rng(2025);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const char* texts[] = {"12", "x", "-", "7"};
+  for (int form = 0; form < 400; ++form) {
+    // Names repeat, starts repeat, runs overlap; some texts are invalid.
+    const int n = pick(1, 14);
+    std::vector<rec::field> fields;
+    for (int i = 0; i < n; ++i)
+      fields.push_back(
+          {"f" + std::to_string(pick(0, n)), pick(0, 2) ? fieldtype::int_ : fieldtype::str,
+           static_cast<std::int16_t>(pick(0, 5)), static_cast<std::int16_t>(pick(0, 30)),
+           static_cast<std::int16_t>(pick(1, 6))});
+    std::vector<std::pair<std::string, std::string>> values;
+    for (int i = 0; i < n; ++i)
+      if (pick(0, 2) == 0) values.emplace_back("f" + std::to_string(pick(0, n)), texts[pick(0, 3)]);
+    const std::string active = "f" + std::to_string(pick(0, n + 1));
+    const int row = pick(0, 5), col = pick(0, 34);
+    const int move = pick(0, 3);
+    const bool twoactfields = pick(0, 3) == 0;
+
+    walkcase indexed, steps;
+    for (walkcase* w : {&indexed, &steps}) {
+      formrig& r = *w->rig;
+      r.openform(22, 77);
+      for (const auto& f : fields) r.field(f.name, f.type, f.row, f.col, f.length);
+      for (const auto& [name, text] : values) storevalue(r.db, name, text);
+      r.standon(active, row, col);
+      if (twoactfields) r.db.recordactfield("f0");
+    }
+    switch (move) {
+      case 0:
+        indexed.taken = goprev(indexed.rig->e, row, col);
+        steps.taken = stepwise::prev(steps.rig->e, row, col);
+        break;
+      case 1:
+        golast(indexed.rig->e);
+        stepwise::last(steps.rig->e);
+        break;
+      case 2:
+        indexed.taken = gonext(indexed.rig->e, row, col);
+        steps.taken = stepwise::next(steps.rig->e, row, col);
+        break;
+      default: {
+        const formdb& db = indexed.rig->db;
+        EXPECT_EQ(fieldabove(db, row, col, fromabove), stepwise::above(db, row, col, fromabove));
+        EXPECT_EQ(fieldleft(db, row, col, offscreen), stepwise::left(db, row, col, offscreen));
+        break;
+      }
+    }
+    EXPECT_EQ(indexed.state(), steps.state()) << "form " << form << ", move " << move;
+  }
 }
 
 }  // namespace
