@@ -19,8 +19,8 @@ constexpr std::uint8_t framevertical = 179;
 
 console::console(backend& driver) : driver_(&driver), input_(driver) {}
 
-void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr,
-                         std::string_view /*title*/, int row, int col, int height, int width) {
+void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr, int row,
+                         int col, int height, int width) {
   if (number < 1 || number > maxwindow) throw runerror(errors::windownumber);
   clearnote();
   const bool framed = frameattr != 0;
@@ -188,11 +188,6 @@ screenpos console::cursoronscreen() const noexcept {
   if (current_ == 0 || !windows_[current_]) return {};
   const window& w = *windows_[current_];
   return {w.inner.top + w.cursor.row, w.inner.left + w.cursor.col};
-}
-
-std::optional<console::area> console::innerarea(int number) const noexcept {
-  if (number < 1 || number > maxwindow || !windows_[number]) return std::nullopt;
-  return windows_[number]->inner;
 }
 
 }  // namespace quintaro

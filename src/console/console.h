@@ -13,6 +13,10 @@
 
 namespace quintaro {
 
+namespace testing {
+struct consoleview;
+}
+
 // Row and column inside the current window's inner area.
 struct windowpos {
   int row = 0;
@@ -30,8 +34,8 @@ class console {
 
   // Frames are single lines in `frameattr` (0: no frame); the inner area is
   // cleared in `screenattr`, the window becomes current, its cursor goes to 0,0.
-  void openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr,
-                  std::string_view title, int row, int col, int height, int width);
+  void openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr, int row, int col,
+                  int height, int width);
   void selectwindow(int number);
   int currentwindow() const noexcept { return current_; }
 
@@ -89,16 +93,17 @@ class console {
   // last line when the cursor is on it) and puts the cursor there.
   void writenewline(std::string_view text);
 
-  const screen& display() const noexcept { return screen_; }
   screenpos cursoronscreen() const noexcept;
 
   // The inner area of a window in screen coordinates.
   struct area {
     int top, left, height, width;
   };
-  std::optional<area> innerarea(int number) const noexcept;
 
  private:
+  // The tests' look at the screen model and the windows (tests/support).
+  friend struct testing::consoleview;
+
   struct window {
     std::uint8_t screenattr = 0x07;
     bool framed = false;

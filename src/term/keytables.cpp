@@ -196,17 +196,12 @@ constexpr terminfokey terminfotable[] = {
 };
 
 // ---- Terminal strings ------------------------------------------------------
-struct stringopener {
-  std::string_view seq;
-  stringkind kind;
-};
-constexpr stringopener stringopeners[] = {
+constexpr std::string_view stringopeners[] = {
     // ECMA-48 control strings, which terminals answer queries with: OSC
     // (colours, clipboard, title), DCS (identification, capabilities,
     // settings), APC, PM and SOS. Alt with ], P, _, ^ or X sends the same
     // two bytes; the pause after it ends the string before its body begins.
-    {"\x1b]", stringkind::control}, {"\x1bP", stringkind::control}, {"\x1b_", stringkind::control},
-    {"\x1b^", stringkind::control}, {"\x1bX", stringkind::control},
+    "\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX",
 };
 
 // xterm's modifier parameter as bits; none when out of range.
@@ -284,10 +279,10 @@ std::optional<pckey> altform(pckey key) {
   return std::nullopt;
 }
 
-std::optional<stringkind> stringopenedby(std::string_view seq) {
-  for (const stringopener& o : stringopeners)
-    if (o.seq == seq) return o.kind;
-  return std::nullopt;
+bool opensstring(std::string_view seq) {
+  for (std::string_view opener : stringopeners)
+    if (opener == seq) return true;
+  return false;
 }
 
 std::span<const terminfokey> terminfokeys() noexcept {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,12 +19,9 @@ std::optional<pckey> builtinkey(std::string_view seq);
 // The Alt form of a key, which rxvt and screen send as Esc and the key.
 std::optional<pckey> altform(pckey key);
 
-// The terminal strings that are no keys, by the escape sequence that opens
-// each: the parser drops them whole.
-enum class stringkind : std::uint8_t {
-  control,  // OSC, DCS, APC, PM, SOS: to BEL or ST
-};
-std::optional<stringkind> stringopenedby(std::string_view seq);
+// Whether the escape sequence opens one of the terminal strings that are no
+// keys (OSC, DCS, APC, PM, SOS: to BEL or ST): the parser drops them whole.
+bool opensstring(std::string_view seq);
 
 // The terminfo capabilities that name keys the parser should learn from the
 // terminal's own entry (F11 and up are left out: their meaning differs

@@ -389,7 +389,9 @@ void termoutput::write() {
   while (left > 0) {
     const ssize_t n = ::write(STDOUT_FILENO, p, left);
     if (n < 0 && errno == EINTR) continue;
-    // A terminal that is gone: the input side notices and ends the program.
+    // Any other failure drops the rest of this update and ends nothing: a
+    // terminal that hung up ends the program on the input side (the end of
+    // its input, or SIGHUP) when standard input is that terminal.
     if (n <= 0) break;
     p += n;
     left -= static_cast<std::size_t>(n);

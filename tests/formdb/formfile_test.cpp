@@ -11,6 +11,7 @@
 
 #include "formdb/formread.h"
 #include "formdb/recordline.h"
+#include "formdb/records.h"
 
 namespace quintaro {
 namespace {
@@ -67,10 +68,10 @@ TEST_F(FormFile, KeepsFileOrderWithinEachKind) {
   EXPECT_EQ(db_.txtfields()[0].text, "two");
   EXPECT_EQ(db_.txtfields()[1].text, "one");
   // Both windowsize records are kept; the form is sized by the first.
-  ASSERT_EQ(db_.windowsizes().size(), 2u);
+  ASSERT_EQ(testing::records<rec::windowsize>(db_).size(), 2u);
   EXPECT_EQ(db_.windowsize()->rows, 10);
   EXPECT_EQ(db_.windowsize()->cols, 40);
-  EXPECT_EQ(db_.windowsizes()[1].rows, 20);
+  EXPECT_EQ(testing::records<rec::windowsize>(db_)[1].rows, 20);
 }
 
 TEST_F(FormFile, DeclaredOnlyKindsLoadAndChangeNothing) {
@@ -78,20 +79,20 @@ TEST_F(FormFile, DeclaredOnlyKindsLoadAndChangeNothing) {
   ASSERT_TRUE(load(form + "screen(\"s\",field(\"Ghost\",real,1,1,5))\nwindowstart(3,4)\n"
                           "mycursord(1,2)\nlineinpstate(\"typed\",3)\nlineinpflag\n"))
       << failure_;
-  EXPECT_EQ(db_.screens().size(), 1u);
-  EXPECT_EQ(db_.windowstarts().size(), 1u);
-  EXPECT_EQ(db_.mycursords().size(), 1u);
-  EXPECT_EQ(db_.lineinpstates().size(), 1u);
-  EXPECT_EQ(db_.lineinpflags(), 1u);
+  EXPECT_EQ(testing::records<rec::screen>(db_).size(), 1u);
+  EXPECT_EQ(testing::records<rec::windowstart>(db_).size(), 1u);
+  EXPECT_EQ(testing::records<rec::mycursord>(db_).size(), 1u);
+  EXPECT_EQ(testing::records<rec::lineinpstate>(db_).size(), 1u);
+  EXPECT_EQ(testing::records<rec::lineinpflag>(db_).size(), 1u);
   // The field nested in the screen record is no field of the form.
   ASSERT_EQ(db_.fields().size(), 1u);
   EXPECT_FALSE(db_.fieldof("Ghost"));
   EXPECT_TRUE(db_.txtfields().empty());
-  EXPECT_TRUE(db_.values().empty());
+  EXPECT_TRUE(testing::records<rec::value>(db_).empty());
   EXPECT_FALSE(db_.activefield());
   EXPECT_FALSE(db_.insmode());
   EXPECT_FALSE(db_.notopline());
-  EXPECT_EQ(db_.windowsizes().size(), 1u);
+  EXPECT_EQ(testing::records<rec::windowsize>(db_).size(), 1u);
 }
 
 TEST_F(FormFile, EngineStateKindsAreTakenAsTheyStand) {
@@ -146,7 +147,7 @@ TEST_F(FormFile, LineStructure) {
       EXPECT_FALSE(loaded) << c.label;
       EXPECT_EQ(failure_, path_ + c.failure) << c.label;
     }
-    EXPECT_EQ(db_.windowsizes().size(), c.records) << c.label;
+    EXPECT_EQ(testing::records<rec::windowsize>(db_).size(), c.records) << c.label;
   }
 }
 
@@ -193,7 +194,7 @@ TEST_F(FormFile, EncodingIsUtf8OnlyWhenTheWholeFileIsUtf8BeyondAscii) {
       EXPECT_FALSE(loaded) << c.label;
       EXPECT_EQ(failure_, path_ + c.failure) << c.label;
     }
-    EXPECT_EQ(db_.windowsizes().size(), 1u) << c.label;
+    EXPECT_EQ(testing::records<rec::windowsize>(db_).size(), 1u) << c.label;
     const std::string first = db_.txtfields().empty() ? "" : db_.txtfields().front().text;
     EXPECT_EQ(first, c.text) << c.label;
   }

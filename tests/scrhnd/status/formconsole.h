@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "formdb/formdb.h"
+#include "support/consoleview.h"
 #include "support/memorybackend.h"
 
 // A form database and the memory console, without the engine: what the
@@ -30,21 +31,18 @@ struct formconsole {
   }
 
   // Opens a bare form window 81, framed, at the screen's top left.
-  void openform(int rows, int cols) {
-    con.openwindow(81, 0x17, 0x42, "", 0, 0, rows + 3, cols + 3);
-  }
+  void openform(int rows, int cols) { con.openwindow(81, 0x17, 0x42, 0, 0, rows + 3, cols + 3); }
 
   // Screen cells of window `number`'s inner area, from (row, col) on.
   std::string cells(int row, int col, int n, int number = 81) const {
-    const auto a = con.innerarea(number);
+    const auto a = testing::innerarea(con, number);
     if (!a) return "<no window>";
-    return con.display()
-        .rowtext(a->top + row)
+    return testing::rowtext(testing::display(con), a->top + row)
         .substr(static_cast<std::size_t>(a->left + col), static_cast<std::size_t>(n));
   }
   std::uint8_t attr(int row, int col, int number = 81) const {
-    const auto a = con.innerarea(number);
-    return a ? con.display().at(a->top + row, a->left + col).attr : 0;
+    const auto a = testing::innerarea(con, number);
+    return a ? testing::display(con).at(a->top + row, a->left + col).attr : 0;
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "console/printers.h"
 #include "scrhnd/status/formconsole.h"
+#include "support/consoleview.h"
 #include "support/memorybackend.h"
 
 namespace quintaro {
@@ -20,8 +21,8 @@ constexpr int formwindow = 81;
 // The status window above the form window, framed, as a run opens them
 // with the status line on: the form window is the current one.
 void openwindows(console& con, int rows, int cols) {
-  con.openwindow(statuswindownumber, 0x70, 0, "", 0, 0, 1, cols + 3);
-  con.openwindow(formwindow, 0x17, 0x42, "", 1, 0, rows + 3, cols + 3);
+  con.openwindow(statuswindownumber, 0x70, 0, 0, 0, 1, cols + 3);
+  con.openwindow(formwindow, 0x17, 0x42, 1, 0, rows + 3, cols + 3);
 }
 
 // A form under the status line, with "on".
@@ -36,13 +37,13 @@ class StatusLine : public ::testing::Test, protected formconsole {
   void mark() {
     const int back = con.currentwindow();
     con.selectwindow(statuswindownumber);
-    const int width = con.innerarea(statuswindownumber)->width;
+    const int width = testing::innerarea(con, statuswindownumber)->width;
     con.writefield(0, 0, width, std::string(static_cast<std::size_t>(width), '#'));
     con.selectwindow(back);
   }
   std::string status(int col, int n) const { return cells(0, col, n, statuswindownumber); }
   std::string statusline() const {
-    return cells(0, 0, con.innerarea(statuswindownumber)->width, statuswindownumber);
+    return cells(0, 0, testing::innerarea(con, statuswindownumber)->width, statuswindownumber);
   }
 };
 
@@ -97,7 +98,7 @@ TEST_F(StatusLine, WithModeOffNoStatusWindowIsTouched) {
   updatestatus(db, con);
   showinsmode(db, con);
   EXPECT_EQ(con.getcursor(), (windowpos{2, 3}));
-  EXPECT_EQ(con.display().at(0, 0).ch, 218) << "form frame on screen row 0";
+  EXPECT_EQ(testing::display(con).at(0, 0).ch, 218) << "form frame on screen row 0";
 }
 
 TEST_F(StatusLine, WaitingKeysSkipTheUpdate) {
@@ -141,7 +142,7 @@ TEST(StatusLineKeys, AKeyArrivingAfterTheFieldSearchSkipsTheFixedText) {
   db.setstatusmode("on");
   con.selectwindow(statuswindownumber);
   showfieldinfo(db, con, 1, 2);
-  EXPECT_EQ(con.display().rowtext(0).substr(30, 6), "      ");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 0).substr(30, 6), "      ");
   EXPECT_TRUE(con.keywaiting());
 }
 
