@@ -2,21 +2,27 @@
 # running as root; otherwise the exact apt-get line is printed.
 # Building and running need only these:
 RUN_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev
-# The tests, benchmarks and fuzz targets add these (clang for libFuzzer, tmux for
-# the end-to-end tests inside it; dpkg-dev, file and lintian for the package's test):
+# The tests, benchmarks and fuzz targets add these (clang and the sanitizer
+# runtime of the distribution's clang, whichever version that is, for
+# libFuzzer; tmux for the end-to-end tests inside it; dpkg-dev, debhelper, file
+# and lintian for the packages' test; the three shells for the completions'):
 TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang \
-                 libclang-rt-14-dev tmux dpkg-dev file lintian
+                 libclang-rt-dev tmux dpkg-dev debhelper file lintian \
+                 bash-completion zsh fish
 DEB_PACKAGES := dpkg-dev file
 BENCH_PACKAGES := libbenchmark-dev libvterm-dev
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_PACKAGES := clang libclang-rt-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # Seconds each fuzz target runs: `make fuzz`, and the short run of `make test`.
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 25
 # Where `make deb` builds.
 DEB_DIR ?= build-deb
+# Where `make install` puts the program and its files (DESTDIR before it).
+PREFIX ?= /usr/local
 
-.PHONY: deps deps-test deps-deb deps-bench deps-fuzz build run test bench clean deb fuzz
+.PHONY: deps deps-test deps-deb deps-bench deps-fuzz build run test bench clean deb fuzz \
+        install uninstall
 
 # $(call installmissing,PACKAGES)
 define installmissing
@@ -44,9 +50,10 @@ deps-bench:
 deps-fuzz:
 	$(call installmissing,$(RUN_PACKAGES) $(FUZZ_PACKAGES))
 
+# The program alone; `make test` builds the tests and benchmarks.
 build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build
+	cmake --build build --target quintaro
 
 run: build
 	cd forms && ../build/quintaro
@@ -67,8 +74,24 @@ fuzz: deps-fuzz
 
 bench: deps-bench
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build
+	cmake --build build --target numbers_bench
 	build/bench/numbers_bench
+
+# The program, its forms, completions and documents under PREFIX; DESTDIR
+# stages them elsewhere, as packagers do. build/install_manifest.txt keeps
+# the list that `make uninstall` removes again.
+install: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build build --target installfiles
+	cmake --install build --prefix $(PREFIX)
+
+uninstall:
+	@[ -f build/install_manifest.txt ] || { echo "nothing installed from build/ (make install)" >&2; exit 1; }
+	xargs -d '\n' rm -f -- < build/install_manifest.txt
+	@# Only the program's own folders, never a shared one left empty.
+	-rmdir "$(DESTDIR)$(PREFIX)/share/quintaro/examples" "$(DESTDIR)$(PREFIX)/share/quintaro" \
+	  "$(DESTDIR)$(PREFIX)/share/doc/quintaro" 2>/dev/null
+	rm -f build/install_manifest.txt
 
 clean:
 	rm -rf build build-test build-deb build-fuzz
@@ -88,7 +111,8 @@ deb: deps-deb
 	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(abspath $(DEB_DIR))=build-deb" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_DIR)
-	cd $(DEB_DIR) && cpack -G DEB
+	@# cpack makes the folders of the package with the umask: a wide one.
+	cd $(DEB_DIR) && umask 022 && cpack -G DEB
 	@ls $(DEB_DIR)/*.deb
 
 # The terminal figures beside a raw echo, sc and dialog (docs/benchmarks.md).

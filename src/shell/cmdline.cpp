@@ -79,13 +79,15 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
   return inv;
 }
 
-std::string helptext(std::string_view shippedform) {
+std::string helptext() {
   std::string text =
       "Usage: quintaro [FILE]\n"
       "       quintaro --print [FILE]\n"
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
-      "FILE, by default QUINTARO.FMT of the current directory.\n"
+      "FILE; without one, QUINTARO.FMT of the current folder, else of\n"
+      "$XDG_CONFIG_HOME/quintaro (~/.config/quintaro), else the installed one.\n"
+      "A FILE without '/' that is no file here is a form's name (see --list).\n"
       "\n";
   for (const cmdoption& o : options) {
     std::string left = o.shortname.empty() ? "    " : std::string(o.shortname) + ", ";
@@ -97,20 +99,14 @@ std::string helptext(std::string_view shippedform) {
   text +=
       "\n"
       "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end.\n";
-  if (!shippedform.empty())
-    text += "The shipped calculator: quintaro " + std::string(shippedform) + "\n";
   return text;
 }
 
-std::string startinghint(std::string_view shippedform) {
-  if (shippedform.empty()) return "; start it with a form file: quintaro PATH";
-  return "; to start the shipped calculator: quintaro " + std::string(shippedform);
-}
-
-std::string versiontext(std::string_view version) {
-  return "quintaro " + std::string(version) +
-         "\n"
-         "Copyright (c) The Quintaro developers. MIT License.\n";
+std::string versiontext(std::string_view version, std::string_view copyrightyear) {
+  return "quintaro " + std::string(version) + "\nCopyright (C) " + std::string(copyrightyear) +
+         " The Quintaro developers.\n"
+         "License MIT <https://opensource.org/license/mit>: free to change and redistribute.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace quintaro

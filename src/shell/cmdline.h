@@ -10,11 +10,11 @@
 namespace quintaro {
 
 // What the command line asks for.
-enum class command : std::uint8_t { run, help, version, check, print };
+enum class command : std::uint8_t { run, help, version, list, check, print };
 
 struct invocation {
   command what = command::run;
-  std::optional<std::string> file;  // none: QUINTARO.FMT of the current directory
+  std::optional<std::string> file;  // a path or a form's name; none: QUINTARO.FMT
 };
 
 // One option. `argument` names the form file the option takes ("" for none):
@@ -34,6 +34,7 @@ struct cmdoption {
 inline constexpr cmdoption options[] = {
     {"-h", "--help", command::help, "", true, "show this help and end"},
     {"", "--version", command::version, "", true, "show the name and version and end"},
+    {"", "--list", command::list, "", true, "list the forms that run by name and end"},
     {"", "--check", command::check, "FILE", false,
      "check that the form FILE would run (no terminal needed)"},
     {"", "--print", command::print, "", false,
@@ -44,13 +45,9 @@ inline constexpr cmdoption options[] = {
 // what is wrong with them.
 std::variant<invocation, std::string> parsecommandline(std::span<const std::string_view> args);
 
-// The text of --help; `shippedform` is the installed form's path, or empty
-// when it is not installed.
-std::string helptext(std::string_view shippedform);
-// What the refusal for a missing QUINTARO.FMT adds: how to start with a path,
-// naming the shipped form only when it is installed (`shippedform` not empty).
-std::string startinghint(std::string_view shippedform);
-// The text of --version.
-std::string versiontext(std::string_view version);
+// The text of --help.
+std::string helptext();
+// The text of --version, GNU style.
+std::string versiontext(std::string_view version, std::string_view copyrightyear);
 
 }  // namespace quintaro

@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
+
+#include "console/writeall.h"
 
 namespace quintaro {
 
@@ -17,13 +18,8 @@ void lastwords(std::string_view line) noexcept {
     text[n++] = b < 0x20 || b >= 0x7F ? '?' : c;
   }
   text[n++] = '\n';
-  for (const char* p = text; n > 0;) {
-    const ssize_t done = write(STDERR_FILENO, p, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    p += done;
-    n -= static_cast<std::size_t>(done);
-  }
+  // A terminal that does not read must not hold the end up for long.
+  writeall(STDERR_FILENO, text, n, -1, 1000);
 }
 
 }  // namespace quintaro

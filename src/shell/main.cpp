@@ -23,6 +23,7 @@
 #include "shell/cmdline.h"
 #include "shell/exitstatus.h"
 #include "shell/formcheck.h"
+#include "shell/formsearch.h"
 #include "shell/lastwords.h"
 #include "shell/loadform.h"
 #include "shell/printresult.h"
@@ -60,12 +61,26 @@ void tell(const std::string& line) {
   }
 }
 
-// The installed form, when it is there.
-std::string shippedform() {
-  const std::filesystem::path path =
-      std::filesystem::path(QUINTARO_FORMDIR) / quintaro::formfilename;
-  std::error_code ignored;
-  return std::filesystem::is_regular_file(path, ignored) ? path.string() : std::string();
+// The folders forms are found in. The installed ones lie beside the running
+// program, so that any install prefix works; where the kernel does not say
+// which file runs, the folder it was built for stands in.
+quintaro::formplaces places() {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || !program.is_absolute())
+    program = std::filesystem::path(QUINTARO_BINDIR) / "quintaro";
+  return quintaro::findplaces(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), program,
+                              QUINTARO_DATA_FROM_BIN);
+}
+
+// --list: name, file and title, separated by tabs.
+std::string listing(const quintaro::formplaces& where) {
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::string text;
+  for (const auto& f : quintaro::listforms(where))
+    text += quintaro::terminalsafe(f.name) + '\t' + quintaro::terminalsafe(f.file.string()) +
+            '\t' + quintaro::terminalsafe(quintaro::exporttext(f.title, utf8)) + '\n';
+  return text;
 }
 
 // --help and --version: standard output, which must take it all.
@@ -89,30 +104,52 @@ int run(int argc, char** argv) {
   const invocation& inv = std::get<invocation>(parsed);
   switch (inv.what) {
     case command::help:
-      return print(helptext(shippedform()));
+      return print(helptext());
     case command::version:
-      return print(versiontext(QUINTARO_VERSION));
+      return print(versiontext(QUINTARO_VERSION, QUINTARO_COPYRIGHT_YEAR));
+    case command::list:
+      return print(listing(places()));
     case command::check:
-      if (const auto bad = checkform(*inv.file)) {
-        tell(*bad);
-        return exitstatus::cannotstart;
-      }
-      return exitstatus::ended;
     case command::run:
     case command::print:
       break;
   }
+
+  // A name that is no file here is looked up among the forms; a path is
+  // always that path.
+  std::optional<std::string> file = inv.file;
+  if (file && isformname(*file)) {
+    const formplaces where = places();
+    const auto found = formbyname(*file, where);
+    if (!found) {
+      tell(noformnamed(*file, where));
+      return exitstatus::cannotstart;
+    }
+    file = found->string();
+  } else if (!file) {
+    const formplaces where = places();
+    const auto found = defaultform(where);
+    if (!found) {
+      tell(nodefaultform(where));
+      return exitstatus::cannotstart;
+    }
+    file = found->string();
+  }
+
+  if (inv.what == command::check) {
+    if (const auto bad = checkform(*file)) {
+      tell(*bad);
+      return exitstatus::cannotstart;
+    }
+    return exitstatus::ended;
+  }
   const bool printing = inv.what == command::print;
 
-  const std::string file = inv.file.value_or(formfilename);
   formdb db;
   std::string failure;
   // The form is read before the terminal is touched, so a bad form file
   // leaves the screen as it was.
-  if (!loadform(file, db, failure)) {
-    std::error_code ignored;
-    if (!inv.file && !std::filesystem::exists(file, ignored))
-      failure += startinghint(shippedform());
+  if (!loadform(*file, db, failure)) {
     tell(failure);
     return exitstatus::cannotstart;
   }
@@ -148,7 +185,7 @@ int run(int argc, char** argv) {
   if (!printing || out.status != exitstatus::ended) return out.status;
   if (!out.result) return exitstatus::noresult;
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  if (!writeall(*resultout, exporttext(*out.result, utf8) + "\n")) {
+  if (!writeresult(*resultout, exporttext(*out.result, utf8) + "\n")) {
     tell(std::string("cannot write the result: ") + std::strerror(errno));
     return exitstatus::cannotstart;
   }

@@ -1,10 +1,13 @@
 #include "shell/printresult.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "console/writeall.h"
 
 namespace quintaro {
 
@@ -38,16 +41,17 @@ std::optional<int> takecontrollingterminal(std::string& failure) {
   return result;
 }
 
-bool writeall(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+bool writeresult(int fd, std::string_view text) {
+  struct sigaction ignore {};
+  struct sigaction was {};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &was);
+  const bool done = writeall(fd, text) == written::all;
+  const int error = errno;
+  sigaction(SIGPIPE, &was, nullptr);
+  errno = error;
+  return done;
 }
 
 }  // namespace quintaro

@@ -14,7 +14,8 @@ namespace quintaro {
 // none, with a one-line reason, when there is no controlling terminal.
 std::optional<int> takecontrollingterminal(std::string& failure);
 
-// Writes all of `text`; false, with errno set, when it cannot.
-bool writeall(int fd, std::string_view text);
+// Writes the result with SIGPIPE ignored, so that a reader that has gone
+// is an error to report; false, with errno set, when it cannot.
+bool writeresult(int fd, std::string_view text);
 
 }  // namespace quintaro

@@ -82,7 +82,7 @@ void keyparser::feed(std::uint8_t b, std::deque<std::uint8_t>& out) {
     case mode::escape:
       return sequencebyte(b, out);
     case mode::string:
-      return stringbyte(b, out);
+      return stringbyte(b);
     case mode::overlong:
       if (isparam(b) || isintermediate(b)) return;
       toground();
@@ -166,7 +166,7 @@ void keyparser::sequencebyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
   }
 }
 
-void keyparser::stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
+void keyparser::stringbyte(std::uint8_t b) {
   switch (b) {
     case 0x07:  // BEL, the terminator xterm answers with
     case 0x18:  // CAN and SUB cancel a string
@@ -182,13 +182,49 @@ void keyparser::stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
       afterstring_ = true;
       return;
     default:
-      if (++stringlength_ <= maxstring) return;
-      // Too long for any reply: no string after all, and what follows
-      // counts for itself.
-      toground();
-      ground(b, out);
+      // U+009C, ST in UTF-8.
+      if (useutf8_ && stringlead_ && b == 0x9C) {
+        toground();
+        return;
+      }
+      stringlead_ = useutf8_ && b == 0xC2;
+      stringbody(b);
       return;
   }
+}
+
+void keyparser::stringbody(std::uint8_t /*b*/) noexcept {
+  // Nothing of a body is kept: a string of any length takes no memory.
+}
+
+bool keyparser::c1opens(char32_t ch, std::deque<std::uint8_t>& out) {
+  char form = 0;
+  switch (ch) {
+    case 0x9B:
+      form = '[';
+      break;
+    case 0x9D:
+      form = ']';
+      break;
+    case 0x90:
+      form = 'P';
+      break;
+    case 0x9F:
+      form = '_';
+      break;
+    case 0x9E:
+      form = '^';
+      break;
+    case 0x98:
+      form = 'X';
+      break;
+    default:
+      return false;
+  }
+  toground();
+  ground(esc, out);
+  feed(static_cast<std::uint8_t>(form), out);
+  return true;
 }
 
 void keyparser::utf8byte(std::uint8_t b, bool drop, std::deque<std::uint8_t>& out) {
@@ -203,6 +239,7 @@ void keyparser::utf8byte(std::uint8_t b, bool drop, std::deque<std::uint8_t>& ou
     case utf8decoder::step::done:
       break;
   }
+  if (c1opens(utf8_.value(), out)) return;
   if (drop) return;
   // Below 128 a code page 437 byte is a control or plain ASCII; a glyph
   // such as the left arrow (27) must not act as Esc.
@@ -216,6 +253,7 @@ void keyparser::complete(std::deque<std::uint8_t>& out) {
   toground();
   if (opensstring(seq)) {
     mode_ = mode::string;
+    stringopener_ = seq.back();
     return;
   }
   if (auto report = mousereportof(seq)) {
@@ -251,7 +289,8 @@ void keyparser::toground() noexcept {
   meta_ = false;
   dropping_ = false;
   afterstring_ = false;
-  stringlength_ = 0;
+  stringopener_ = 0;
+  stringlead_ = false;
 }
 
 }  // namespace quintaro

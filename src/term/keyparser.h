@@ -34,8 +34,11 @@ namespace quintaro {
 // - A key string it does not know is dropped whole; so are mouse reports
 //   (after the mouse hook saw them) and bracketed-paste markers.
 // - The terminal's own strings (OSC, DCS, APC, PM, SOS: colour, clipboard and
-//   identification replies) are dropped whole, to their BEL or ST, up to
-//   `maxstring` bytes.
+//   identification replies) are dropped whole, however long, to their BEL or
+//   ST (or CAN, SUB, another Esc, or the pause of `flush`); their bodies are
+//   skipped, never stored. With UTF-8 on, the C1 forms of CSI, OSC, DCS,
+//   APC, PM and SOS (U+009B, U+009D, U+0090, U+009F, U+009E, U+0098) are
+//   taken as their Esc forms and U+009C as ST.
 // - With UTF-8 on, a character becomes its code page 437 byte from 128 up and
 //   is dropped otherwise (a pasted arrow glyph must not act as Esc or Ctrl-Z);
 //   malformed UTF-8 is dropped. With UTF-8 off, bytes from 128 up are
@@ -66,11 +69,6 @@ class keyparser {
   // away typed-ahead keys must not cut a key string in two.
   void discard() noexcept;
 
-  // The longest body of a terminal string: nothing of it is kept, but past
-  // this many bytes it is taken for no string, and what follows counts as
-  // keys again (a string that never ends must not swallow the keyboard).
-  static constexpr std::size_t maxstring = 4096;
-
  private:
   enum class mode : std::uint8_t {
     ground,
@@ -81,7 +79,11 @@ class keyparser {
 
   void ground(std::uint8_t b, std::deque<std::uint8_t>& out);
   void sequencebyte(std::uint8_t b, std::deque<std::uint8_t>& out);
-  void stringbyte(std::uint8_t b, std::deque<std::uint8_t>& out);
+  void stringbyte(std::uint8_t b);
+  // A string's body byte, skipped: the one place that would look into one.
+  void stringbody(std::uint8_t b) noexcept;
+  // A C1 control in UTF-8 that opens a sequence or a string, as its Esc form.
+  bool c1opens(char32_t ch, std::deque<std::uint8_t>& out);
   void utf8byte(std::uint8_t b, bool drop, std::deque<std::uint8_t>& out);
   void complete(std::deque<std::uint8_t>& out);
   void toground() noexcept;
@@ -92,11 +94,12 @@ class keyparser {
   mousehook mouse_;
 
   mode mode_ = mode::ground;
-  std::string held_;              // the escape sequence so far, from its Esc
-  bool meta_ = false;             // an Esc came before the held sequence
-  bool dropping_ = false;         // what is held was discarded: it ends without output
-  bool afterstring_ = false;      // the held Esc ended a terminal string: its ST
-  std::size_t stringlength_ = 0;  // bytes of the string's body so far
+  std::string held_;          // the escape sequence so far, from its Esc
+  bool meta_ = false;         // an Esc came before the held sequence
+  bool dropping_ = false;     // what is held was discarded: it ends without output
+  bool afterstring_ = false;  // the held Esc ended a terminal string: its ST
+  char stringopener_ = 0;     // the string's kind: ], P, _, ^ or X
+  bool stringlead_ = false;   // the body's last byte was 0xC2, the lead of U+009C
   utf8decoder utf8_;
   bool utf8drop_ = false;  // the character was typed with Alt or discarded
 };

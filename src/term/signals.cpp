@@ -19,10 +19,22 @@ struct handled {
   int sig;
   unsigned bit;
 };
-constexpr handled noted[] = {{SIGINT, gotint},   {SIGTERM, gotterm},   {SIGHUP, gothup},
-                             {SIGQUIT, gotquit}, {SIGWINCH, gotwinch}, {SIGTSTP, gottstp},
-                             {SIGCONT, gotcont}};
-constexpr int crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU, SIGXFSZ};
+constexpr handled noted[] = {
+    {SIGINT, gotint}, {SIGWINCH, gotwinch}, {SIGTSTP, gottstp}, {SIGCONT, gotcont}};
+// Those whose default action ends the process without a core: events of
+// their own, each ending the program with its status. The real-time signals
+// join them at install (their numbers are only known at run time).
+constexpr int enders[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                          SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
+// Those that dump core by default: the terminal is restored in the handler.
+constexpr int crashes[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL, SIGABRT,
+                           SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS};
+
+bool endsprocess(int sig) noexcept {
+  for (int e : enders)
+    if (e == sig) return true;
+  return sig >= SIGRTMIN && sig <= SIGRTMAX;
+}
 
 // Room for a crash handler and whoever had the signal before (a sanitizer
 // writes its report from there).
@@ -31,8 +43,11 @@ constexpr std::size_t crashstacksize = 128 * 1024;
 struct processstate {
   std::atomic<bool> installed{false};
   std::atomic<unsigned> pending{0};
+  std::atomic<int> ending{0};
   int pipein = -1;
   int pipeout = -1;
+  int stopin = -1;
+  int stopout = -1;
 
   struct sigaction previous[NSIG] {};
   struct sigaction previouspipe {};
@@ -51,11 +66,18 @@ void note(int sig) noexcept {
   processstate& s = process;
   for (const handled& h : noted)
     if (h.sig == sig) s.pending.fetch_or(h.bit);
-  if (s.pipeout >= 0) {
-    const char byte = 0;
-    // A full pipe already wakes the reader.
-    [[maybe_unused]] const ssize_t n = write(s.pipeout, &byte, 1);
+  const bool ends = endsprocess(sig);
+  if (ends) {
+    int none = 0;
+    s.ending.compare_exchange_strong(none, sig);
+    s.pending.fetch_or(gotend);
   }
+  const char byte = 0;
+  // A full pipe already wakes the reader.
+  if (s.pipeout >= 0) [[maybe_unused]]
+    const ssize_t n = write(s.pipeout, &byte, 1);
+  if ((ends || sig == SIGINT) && s.stopout >= 0) [[maybe_unused]]
+    const ssize_t n = write(s.stopout, &byte, 1);
   errno = savederrno;
 }
 
@@ -75,25 +97,40 @@ bool install(std::string& failure) {
   processstate& s = process;
   if (s.installed) return true;
   int fds[2];
+  int stop[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
     failure = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
   }
+  if (pipe2(stop, O_NONBLOCK | O_CLOEXEC) != 0) {
+    failure = std::string("cannot make a pipe: ") + std::strerror(errno);
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
   s.pipein = fds[0];
   s.pipeout = fds[1];
+  s.stopin = stop[0];
+  s.stopout = stop[1];
   s.pending = 0;
+  s.ending = 0;
 
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sa.sa_handler = note;
-  for (const handled& h : noted) {
-    sigaction(h.sig, nullptr, &s.previous[h.sig]);
+  const auto take = [](int sig, int flags) {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sa.sa_handler = note;
+    sigaction(sig, nullptr, &process.previous[sig]);
     // What the program was started with ignored stays ignored (nohup, a
     // shell without job control).
-    if (s.previous[h.sig].sa_handler == SIG_IGN && h.sig != SIGWINCH && h.sig != SIGCONT) continue;
-    sigaction(h.sig, &sa, nullptr);
-  }
+    if (process.previous[sig].sa_handler == SIG_IGN && sig != SIGWINCH && sig != SIGCONT) return;
+    sigaction(sig, &sa, nullptr);
+  };
+  for (const handled& h : noted) take(h.sig, h.sig == SIGINT ? 0 : SA_RESTART);
+  // Not restarted: a write blocked on a terminal that does not read must
+  // come back, so that the program ends.
+  for (int sig : enders) take(sig, 0);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take(sig, 0);
 
   stack_t own{};
   own.ss_sp = crashstack;
@@ -120,17 +157,20 @@ void uninstall() noexcept {
   processstate& s = process;
   if (!s.installed) return;
   for (const handled& h : noted) sigaction(h.sig, &s.previous[h.sig], nullptr);
+  for (int sig : enders) sigaction(sig, &s.previous[sig], nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &s.previous[sig], nullptr);
   for (int sig : crashes) sigaction(sig, &s.previous[sig], nullptr);
   sigaction(SIGPIPE, &s.previouspipe, nullptr);
   if (s.ownstack) sigaltstack(&s.previousstack, nullptr);
   s.ownstack = false;
   s.installed = false;
-  const int in = s.pipein;
-  const int out = s.pipeout;
-  s.pipein = s.pipeout = -1;
-  close(in);
-  close(out);
+  for (int* fd : {&s.pipein, &s.pipeout, &s.stopin, &s.stopout}) {
+    const int was = *fd;
+    *fd = -1;
+    close(was);
+  }
   s.pending = 0;
+  s.ending = 0;
 }
 
 bool installed() noexcept {
@@ -139,6 +179,14 @@ bool installed() noexcept {
 
 int wakefd() noexcept {
   return process.pipein;
+}
+
+int stopfd() noexcept {
+  return process.stopin;
+}
+
+int endsignal() noexcept {
+  return process.ending.load();
 }
 
 bool anypending() noexcept {
@@ -153,12 +201,6 @@ unsigned takesignals() noexcept {
     }
   }
   return s.pending.exchange(0);
-}
-
-int signalof(unsigned bit) noexcept {
-  for (const handled& h : noted)
-    if (h.bit == bit) return h.sig;
-  return 0;
 }
 
 }  // namespace quintaro::signals

@@ -1,9 +1,11 @@
 #include "term/termbackend.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -29,6 +31,20 @@ namespace {
 
 // Far more than the terminal library takes to read an entry.
 constexpr std::size_t setuproom = 64 * 1024;
+
+// The terminal on standard output opened once more, non-blocking for the
+// program alone (the shell's open file is left as it is); standard output
+// itself where that cannot be done.
+int openoutput() {
+  struct stat was {};
+  struct stat now {};
+  const int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && fstat(STDOUT_FILENO, &was) == 0 && fstat(fd, &now) == 0 && S_ISCHR(now.st_mode) &&
+      now.st_rdev == was.st_rdev)
+    return fd;
+  if (fd >= 0) close(fd);
+  return STDOUT_FILENO;
+}
 
 bool sameminute(const clockreading& a, const clockreading& b) {
   return a.minutes == b.minutes && a.hours == b.hours && a.day == b.day && a.month == b.month &&
@@ -101,6 +117,7 @@ bool termbackend::setup(std::string& failure) {
   settingup.reset();
 
   if (!signals::install(failure)) return false;
+  outfd_ = openoutput();
   timerfd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (timerfd_ < 0) {
     failure = std::string("cannot make a timer: ") + std::strerror(errno);
@@ -118,6 +135,7 @@ bool termbackend::setup(std::string& failure) {
   if (!gnuscreen || std::getenv("TMUX") != nullptr) clipboardcap_ = caps.clipboard;
   utf8_ = utf8;
   output_.setup(caps);
+  output_.writeto(outfd_, signals::stopfd());
   input_.setup(utf8);
   active_ = true;
   setprogmode();
@@ -133,18 +151,19 @@ void termbackend::setprogmode() {
   tcgetattr(STDIN_FILENO, &prog_);
   // Every key is a byte to the program: no flow control (Ctrl-S, Ctrl-Q),
   // no literal-next or discard (Ctrl-V, Ctrl-O), Enter stays 13, Ctrl-\ is
-  // a character. Ctrl-C and Ctrl-Z stay signals.
+  // a character. Ctrl-C and Ctrl-Z are keys too (terminput): as signals the
+  // kernel would act on them inside a paste and throw away the keys queued
+  // before them.
   prog_.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP);
-  prog_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-  prog_.c_lflag |= ISIG;
-  prog_.c_cc[VQUIT] = _POSIX_VDISABLE;
+  prog_.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
   prog_.c_cc[VMIN] = 1;
   prog_.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &prog_);
 }
 
 void termbackend::armemergency() {
-  emergency::arm(STDOUT_FILENO, STDIN_FILENO, saved_, output_.parking() + modes_.leave());
+  if (!emergency::arm(outfd_, STDIN_FILENO, saved_, output_.parking() + modes_.leave()))
+    throw std::bad_alloc();
 }
 
 void termbackend::leave() noexcept {
@@ -155,15 +174,7 @@ void termbackend::leave() noexcept {
   }
   // A copy made just before the end still reaches the clipboard.
   const std::string bytes = std::exchange(clipboard_, {}) + output_.parking() + modes_.leave();
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = write(STDOUT_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  emergency::lastwrite(outfd_, bytes);
 }
 
 void termbackend::restore() noexcept {
@@ -179,6 +190,8 @@ void termbackend::restore() noexcept {
     close(timerfd_);
     timerfd_ = -1;
   }
+  if (outfd_ > STDERR_FILENO) close(outfd_);
+  outfd_ = -1;
 }
 
 void termbackend::handlesignals(bool wakeup) {
@@ -186,8 +199,7 @@ void termbackend::handlesignals(bool wakeup) {
   for (;;) {
     const unsigned got = signals::takesignals();
     if (got == 0) return;
-    for (unsigned fatal : {signals::gotterm, signals::gothup, signals::gotquit})
-      if ((got & fatal) != 0) throw fatalsignal{signals::signalof(fatal)};
+    if ((got & signals::gotend) != 0) throw fatalsignal{signals::endsignal()};
     if ((got & signals::gotint) != 0) throw breakrequest{};
     if ((got & signals::gottstp) != 0) {
       suspend();
@@ -197,6 +209,15 @@ void termbackend::handlesignals(bool wakeup) {
     }
     if ((got & signals::gotcont) != 0) reenter(false);
     if ((got & signals::gotwinch) != 0) resize();
+  }
+}
+
+void termbackend::handlecontrols() {
+  if (input_.takerefused()) output_.bell();
+  if (input_.takebreak()) throw breakrequest{};
+  while (input_.takesuspend()) {
+    suspend();
+    resize();
   }
 }
 
@@ -226,6 +247,7 @@ void termbackend::reenter(bool suspended) {
   tcsetattr(STDIN_FILENO, TCSANOW, &prog_);
   armemergency();
   output_.invalidate();
+  input_.resumed();
 }
 
 void termbackend::resize() {
@@ -249,7 +271,7 @@ void termbackend::pollinput(inputqueue& keys, bool always) {
   if (!active_) throw std::logic_error("the terminal was given back");
   handlesignals(false);
   if (!input_.poll(keys, always)) throw fatalsignal{SIGHUP};
-  if (input_.takerefused()) output_.bell();
+  handlecontrols();
 }
 
 void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) {
@@ -284,9 +306,10 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
     if (ready < 0 && errno != EINTR)
       throw std::runtime_error(std::string("cannot wait for keys: ") + std::strerror(errno));
     handlesignals(ready > 0 && fds[1].revents != 0);
-    if (output_.invalid()) present(shown, cursor);
     if (ready > 0 && fds[0].revents != 0 && !input_.read(keys, true)) throw fatalsignal{SIGHUP};
-    if (input_.takerefused()) output_.bell();
+    handlecontrols();
+    // A resize, or back from a suspend.
+    if (output_.invalid()) present(shown, cursor);
     input_.expire(keys, clock::now());
     if (!keys.empty()) break;
     if (idle && !blindminute && ready > 0 && fds[2].revents != 0) {
@@ -337,7 +360,8 @@ void termbackend::discardinput() {
 
 bool termbackend::copytoclipboard(std::string_view text) {
   if (clipboardcap_.empty()) return false;
-  clipboard_ += format(clipboardcap_, "c", base64(exporttext(text, utf8_)));
+  // Each copy replaces the last: an update sends only the newest.
+  clipboard_ = format(clipboardcap_, "c", base64(exporttext(text, utf8_)));
   return true;
 }
 

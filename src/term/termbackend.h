@@ -54,6 +54,8 @@ class termbackend final : public backend {
   bool setup(std::string& failure);
 
   void handlesignals(bool wakeup);
+  // Ctrl-C and Ctrl-Z typed.
+  void handlecontrols();
   void suspend();
   void reenter(bool suspended);
   void resize();
@@ -82,6 +84,10 @@ class termbackend final : public backend {
   terminput input_;
   termoutput output_;
 
+  // The terminal for output: opened again for the program alone, without
+  // blocking, so that a write that waits for it can give up; else standard
+  // output itself.
+  int outfd_ = -1;
   int timerfd_ = -1;
   std::int64_t armedminute_ = 0;  // when the timer is set to go off; 0: not set
   clockreading lastreturn_{};     // the clock when a wait last gave control back

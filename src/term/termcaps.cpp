@@ -6,6 +6,7 @@
 #include <charconv>
 #include <utility>
 
+#include "term/capparams.h"
 #include "term/termprobe.h"
 
 namespace quintaro {
@@ -165,6 +166,21 @@ termcaps termcaps::load(std::string_view termname) {
            {&t.clipboard, "Ms"},
        })
     *field = capability(name);
+  // Parameters other than those the program passes: refused, never expanded.
+  for (auto [field, count] : {std::pair{&t.cup, 2},
+                              {&t.hpa, 1},
+                              {&t.vpa, 1},
+                              {&t.cuf, 1},
+                              {&t.cub, 1},
+                              {&t.cud, 1},
+                              {&t.cuu, 1},
+                              {&t.setaf, 1},
+                              {&t.setab, 1},
+                              {&t.setf, 1},
+                              {&t.setb, 1},
+                              {&t.xm, 1}})
+    if (!paramsfit(*field, count, false)) field->clear();
+  if (!paramsfit(t.clipboard, 2, true)) t.clipboard.clear();
   t.am = flag("am");
   t.xenl = flag("xenl");
   t.msgr = flag("msgr");
@@ -181,6 +197,7 @@ termcaps termcaps::load(std::string_view termname) {
   if (t.clipboard.empty() && both) t.clipboard = "\x1b]52;%p1%s;%p2%s\a";
 
   std::string ss = capability("Ss");
+  if (!paramsfit(ss, 1, false)) ss.clear();
   if (ss.empty() && cursorstyle(termname)) ss = "\x1b[%p1%d q";
   if (!ss.empty()) {
     t.blockcursor = format(ss, 1);

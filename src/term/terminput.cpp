@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/pckey.h"
 #include "console/screen.h"
 #include "term/termprobe.h"
 
@@ -64,7 +65,11 @@ void terminput::feed(const char* bytes, std::size_t count, inputqueue& keys) {
   const std::size_t before = keys.size();
   std::string pass;
   for (std::size_t i = 0; i < count; ++i) {
-    if (auto paste = paste_.feed(static_cast<std::uint8_t>(bytes[i]), pass)) {
+    const bool inpaste = paste_.inpaste();
+    auto paste = paste_.feed(static_cast<std::uint8_t>(bytes[i]), pass);
+    // Refused to its end, however large the terminal is made meanwhile.
+    if (!inpaste && paste_.inpaste()) pasterefused_ = !origin_;
+    if (paste) {
       parser_.feed(pass, parsed_);
       pass.clear();
       queueparsed(keys);
@@ -92,12 +97,22 @@ std::optional<terminput::clock::time_point> terminput::deadline() const noexcept
 }
 
 void terminput::putpaste(std::string text, inputqueue& keys) {
+  if (std::exchange(pasterefused_, false)) {
+    refused_ = true;
+    return;
+  }
   if (!text.empty()) keys.push_back(inputitem::ofpaste(std::move(text)));
 }
 
+void terminput::resumed() {
+  const clock::time_point now = clock::now();
+  if (escdeadline_) escdeadline_ = now + escdelay;
+  if (pastedeadline_) pastedeadline_ = now + pastelimit;
+}
+
 void terminput::refuse(inputqueue& keys, std::size_t from) {
-  // The form is hidden: only Esc may act on it (Ctrl-C and Ctrl-Z are
-  // signals, never keys).
+  // The form is hidden: only Esc may act on it (Ctrl-C and Ctrl-Z never
+  // reach the keys).
   std::size_t kept = from;
   for (std::size_t i = from; i < keys.size(); ++i) {
     if (keys[i] == inputitem::ofkey(27)) {
@@ -111,8 +126,32 @@ void terminput::refuse(inputqueue& keys, std::size_t from) {
 }
 
 void terminput::queueparsed(inputqueue& keys) {
+  takecontrols();
   for (const std::uint8_t b : parsed_) keys.push_back(inputitem::ofkey(b));
   parsed_.clear();
+}
+
+void terminput::takecontrols() {
+  // The parser puts an extended key's 0 and code in together.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < parsed_.size(); ++i) {
+    const std::uint8_t b = parsed_[i];
+    if (b == 0 && i + 1 < parsed_.size()) {
+      parsed_[kept++] = b;
+      parsed_[kept++] = parsed_[++i];
+      continue;
+    }
+    if (b == pcbyte::ctrlc) {
+      break_ = true;
+      continue;
+    }
+    if (b == pcbyte::ctrlz) {
+      suspend_ = true;
+      continue;
+    }
+    parsed_[kept++] = b;
+  }
+  parsed_.resize(kept);
 }
 
 void terminput::expire(inputqueue& keys, clock::time_point now) {
@@ -160,6 +199,8 @@ void terminput::discard() {
   std::string held;
   paste_.flushheld(held);
   parser_.feed(held, parsed_);
+  // Thrown away with the rest, Ctrl-C and Ctrl-Z still act.
+  takecontrols();
   parsed_.clear();
   parser_.discard();
   if (!parser_.pending()) escdeadline_.reset();

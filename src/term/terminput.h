@@ -63,6 +63,14 @@ class terminput {
   void screenat(std::optional<screenpos> origin) noexcept { origin_ = origin; }
   // Whether keys were refused since the last call.
   bool takerefused() noexcept { return std::exchange(refused_, false); }
+  // Whether Ctrl-C (the break) or Ctrl-Z (suspend) was typed since the last
+  // call. Neither goes into the keys, and both act behind the size notice
+  // too; inside a paste they are dropped as every control is.
+  bool takebreak() noexcept { return std::exchange(break_, false); }
+  bool takesuspend() noexcept { return std::exchange(suspend_, false); }
+  // The program ran again after being stopped: the Esc delay and a paste's
+  // time limit count only time it runs, and start again.
+  void resumed();
 
  private:
   void feed(const char* bytes, std::size_t count, inputqueue& keys);
@@ -72,8 +80,10 @@ class terminput {
   void refuse(inputqueue& keys, std::size_t from);
   // The parsed key bytes to the end of `keys`.
   void queueparsed(inputqueue& keys);
+  // Takes Ctrl-C and Ctrl-Z out of the parsed key bytes.
+  void takecontrols();
   void click(const mousereport& m);
-  static void putpaste(std::string text, inputqueue& keys);
+  void putpaste(std::string text, inputqueue& keys);
 
   keyparser parser_;
   std::deque<std::uint8_t> parsed_;  // key bytes from the parser, not yet queued
@@ -82,6 +92,9 @@ class terminput {
   std::optional<clock::time_point> pastedeadline_;
   std::optional<screenpos> origin_{screenpos{}};
   bool refused_ = false;
+  bool break_ = false;
+  bool suspend_ = false;
+  bool pasterefused_ = false;  // the paste under way began while keys were refused
   std::optional<clock::time_point> escdeadline_;
   clock::time_point nextpoll_{};
 };

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "console/writeall.h"
 #include "text/utf8text.h"
 
 namespace quintaro {
@@ -384,18 +385,10 @@ void termoutput::emit(hway h, int row, int from, int to) {
 }
 
 void termoutput::write() {
-  const char* p = out_.data();
-  std::size_t left = out_.size();
-  while (left > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    // Any other failure drops the rest of this update and ends nothing: a
-    // terminal that hung up ends the program on the input side (the end of
-    // its input, or SIGHUP) when standard input is that terminal.
-    if (n <= 0) break;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  // Given up for a signal that ends the program, or failed (a terminal that
+  // hung up, which the input side notices): the terminal shows only a part,
+  // and the next update draws every cell.
+  if (writeall(fd_, out_, stopfd_) != written::all) invalidate();
   out_.clear();
 }
 

@@ -16,7 +16,9 @@ namespace quintaro {
 
 // The PC screen drawn on the terminal: the cells that changed since the
 // last update turned straight into the terminal's own sequences, with the
-// shortest cursor moves between them, in one buffer and one write. The
+// shortest cursor moves between them, in one buffer and one write, which
+// waits for a terminal that falls behind. An update that could not be
+// written whole leaves the terminal unknown: the next one draws every cell. The
 // used part of the screen stands centred in a larger terminal, the rest in
 // the terminal's own colours; a terminal too small for it shows a notice
 // naming the size needed instead.
@@ -28,6 +30,12 @@ class termoutput {
 
   // For the terminal described by `caps`, in the locale's character set.
   void setup(const termcaps& caps);
+  // Where updates are written (standard output unless said), and what makes
+  // a write that waits for the terminal give up.
+  void writeto(int fd, int stopfd) noexcept {
+    fd_ = fd;
+    stopfd_ = stopfd;
+  }
   // The terminal's size now.
   void resize(extent terminal);
   // Bytes that go out in front of the next update (modes switched on).
@@ -122,6 +130,8 @@ class termoutput {
   paramcap cup_, hpa_, vpa_, cuf_, cub_, cud_, cuu_;
 
   std::string out_;
+  int fd_ = 1;
+  int stopfd_ = -1;
 };
 
 }  // namespace quintaro

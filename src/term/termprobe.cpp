@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "term/capparams.h"
 #include "text/quoted.h"
 
 namespace quintaro {
@@ -20,7 +21,10 @@ bool probeterminal(const char* name, std::string& failure) {
       failure = "terminal type " + quoted(name) + " is unknown or too generic";
     return false;
   }
-  if (!validcap(tigetstr("cup"))) {
+  // A cursor motion that takes other parameters than the row and column is
+  // none the program can use.
+  const char* cup = tigetstr("cup");
+  if (!validcap(cup) || !paramsfit(cup, 2, false)) {
     releaseterminal();
     failure = "terminal type " + quoted(name) + " cannot move the cursor";
     return false;

@@ -34,8 +34,11 @@ struct ran {
 };
 
 // Runs the program with no terminal at all: standard input is /dev/null,
-// standard output and error are pipes, and TERM is not set.
-ran runplain(const std::vector<std::string>& args, const fs::path& workdir) {
+// standard output and error are pipes, and TERM is not set. The user's
+// folder of forms is the test's own (`confighome`), never the real one.
+ran runplain(const std::vector<std::string>& args, const fs::path& workdir,
+             const fs::path& confighome = "/nonexistent",
+             const std::string& program = QUINTARO_BINARY) {
   std::array<int, 2> out{}, err{};
   if (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0)
     throw std::runtime_error("pipe2 failed");
@@ -45,18 +48,19 @@ ran runplain(const std::vector<std::string>& args, const fs::path& workdir) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
-  std::vector<std::string> argstore = {QUINTARO_BINARY};
+  std::vector<std::string> argstore = {program};
   argstore.insert(argstore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argstore) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> envstore = terminalenv("");
+  envstore.push_back("XDG_CONFIG_HOME=" + confighome.string());
   std::vector<char*> envp;
   for (auto& e : envstore) envp.push_back(e.data());
   envp.push_back(nullptr);
   pid_t pid = -1;
   const int spawned =
-      posix_spawn(&pid, QUINTARO_BINARY, &actions, nullptr, argv.data(), envp.data());
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(err[1]);
@@ -112,7 +116,9 @@ TEST(quintarocommandline, VersionGoesToStandardOutput) {
   const ran r = runplain({"--version"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.out.starts_with("quintaro " QUINTARO_VERSION "\n")) << r.out;
+  EXPECT_TRUE(r.out.starts_with("quintaro " QUINTARO_VERSION "\nCopyright (C) ")) << r.out;
+  EXPECT_TRUE(r.out.ends_with("\nThere is NO WARRANTY, to the extent permitted by law.\n"))
+      << r.out;
 }
 
 TEST(quintarocommandline, WrongArgumentsSayHowToGetHelp) {
@@ -138,20 +144,99 @@ TEST(quintarocommandline, WrongArgumentsSayHowToGetHelp) {
   }
 }
 
-TEST(quintarocommandline, MissingFormSaysHowToStartTheShippedOne) {
-  workdir dir;
-  const ran r = runplain({}, dir.path());
-  EXPECT_EQ(r.status, 2);
-  const fs::path installed = fs::path(QUINTARO_FORMDIR) / "QUINTARO.FMT";
-  const std::string hint = fs::is_regular_file(installed)
-                               ? "to start the shipped calculator: quintaro " + installed.string()
-                               : std::string("start it with a form file: quintaro PATH");
-  EXPECT_EQ(r.err, "quintaro: QUINTARO.FMT: No such file or directory; " + hint + "\n");
+// A copy of the program in an install prefix of its own, with an installed
+// form and example, and a user folder of forms beside it.
+struct installcopy {
+  installcopy() {
+    fs::create_directories(prefix.path() / "bin");
+    fs::create_directories(prefix.path() / "share/quintaro/examples");
+    fs::copy_file(QUINTARO_BINARY, program());
+    fs::copy_file(shippedformfile, prefix.path() / "share/quintaro/QUINTARO.FMT");
+    fs::copy_file(fs::path(QUINTARO_SOURCE_DIR) / "forms/examples/LOAN.FMT",
+                  prefix.path() / "share/quintaro/examples/LOAN.FMT");
+  }
+  std::string program() const { return (prefix.path() / "bin/quintaro").string(); }
+  fs::path installed() const { return prefix.path() / "share/quintaro"; }
+  fs::path userforms() const { return config.path() / "quintaro"; }
+  workdir prefix, config;
+};
 
-  // A file named on the command line is only reported.
-  const ran named = runplain({"NOSUCH.FMT"}, dir.path());
-  EXPECT_EQ(named.status, 2);
-  EXPECT_EQ(named.err, "quintaro: NOSUCH.FMT: No such file or directory\n");
+// The form each start ends up with: without a terminal it stops after the
+// load, and a form of no windowsize names itself in the refusal.
+void putnamedform(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "field(\"FirstNo\",real,1,2,23)\n";
+}
+
+TEST(quintarocommandline, WithoutAFileTheFormComesFromHereTheUsersFolderOrTheInstall) {
+  installcopy q;
+  workdir dir;
+  const auto run = [&](const std::vector<std::string>& args) {
+    return runplain(args, dir.path(), q.config.path(), q.program());
+  };
+  // The installed form loads and only the missing terminal stops it.
+  ran r = run({});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("not a terminal"), std::string::npos) << r.err;
+  EXPECT_EQ(run({"--check"}).status, 2);  // --check still needs its FILE
+
+  putnamedform(q.userforms() / "QUINTARO.FMT");
+  r = run({});
+  EXPECT_EQ(r.err, "quintaro: " + (q.userforms() / "QUINTARO.FMT").string() +
+                       ": no windowsize record\n");
+  dir.writeform("txtfield(0,0,4,\"here\")\n");
+  r = run({});
+  EXPECT_EQ(r.err, "quintaro: QUINTARO.FMT: no windowsize record\n");
+
+  // Nothing anywhere: the refusal names the places looked in.
+  workdir empty;
+  const ran none = runplain({}, empty.path(), empty.path() / "conf");
+  EXPECT_EQ(none.status, 2);
+  const fs::path beside = fs::path(QUINTARO_BINARY).parent_path().parent_path() / "share/quintaro";
+  EXPECT_EQ(none.err, "quintaro: QUINTARO.FMT: no such form in the current folder, " +
+                          (empty.path() / "conf/quintaro").string() + " or " + beside.string() +
+                          "; start one with: quintaro FILE\n");
+}
+
+TEST(quintarocommandline, AFormByNameAndTheList) {
+  installcopy q;
+  workdir dir;
+  const auto run = [&](const std::vector<std::string>& args) {
+    return runplain(args, dir.path(), q.config.path(), q.program());
+  };
+  for (const char* name : {"loan", "LOAN", "Loan.fmt"}) {
+    const ran r = run({"--check", name});
+    EXPECT_EQ(r.status, 0) << name << '\n' << r.err;
+    EXPECT_EQ(r.err, "") << name;
+  }
+  ran r = run({"loan"});
+  EXPECT_NE(r.err.find("not a terminal"), std::string::npos) << r.err;
+
+  // The user's form of a name comes first; a file here is a path, not a name.
+  putnamedform(q.userforms() / "loan.fmt");
+  r = run({"--check", "LOAN"});
+  EXPECT_EQ(r.err, "quintaro: " + (q.userforms() / "loan.fmt").string() +
+                       ": no windowsize record\n");
+  std::ofstream(dir.path() / "loan") << "txtfield(0,0,4,\"here\")\n";
+  r = run({"--check", "loan"});
+  EXPECT_EQ(r.err, "quintaro: loan: no windowsize record\n");
+
+  r = run({"--list"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "loan\t" + (q.userforms() / "loan.fmt").string() + "\t\n" +
+                       "quintaro\t" + (q.installed() / "QUINTARO.FMT").string() +
+                       "\tQ U I N T A R O   .   scientific calculator\n");  // not UTF-8: ASCII
+
+  r = run({"nosuch"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "quintaro: nosuch: no such file here, nor a form of that name in " +
+                       q.userforms().string() + ", " + q.installed().string() + " or " +
+                       (q.installed() / "examples").string() +
+                       " (quintaro --list shows them)\n");
+  // A path is only that path.
+  r = run({"./nosuch.fmt"});
+  EXPECT_EQ(r.err, "quintaro: ./nosuch.fmt: No such file or directory\n");
 }
 
 TEST(quintarocommandline, CheckTellsWhetherAFormWouldRun) {
@@ -163,6 +248,7 @@ TEST(quintarocommandline, CheckTellsWhetherAFormWouldRun) {
   };
   const std::string w = "windowsize(5,30)\n";
   const std::string f = "field(\"FirstNo\",real,1,2,23)\n";
+  const fs::path beside = fs::path(QUINTARO_BINARY).parent_path().parent_path() / "share/quintaro";
   std::ifstream shipped(shippedformfile, std::ios::binary);
   const std::string shippedtext{std::istreambuf_iterator<char>(shipped), {}};
   const row rows[] = {
@@ -170,7 +256,10 @@ TEST(quintarocommandline, CheckTellsWhetherAFormWouldRun) {
       {"a small form", w + f + "txtfield(0,1,10,\"Operand\")\n", 0, ""},
       {"a second windowsize does not count", w + "windowsize(99,99)\n" + f, 0, ""},
       {"the largest window", "windowsize(22,77)\nfield(\"a\",int,22,0,78)\n", 0, ""},
-      {"no file", std::nullopt, 2, ": No such file or directory"},
+      {"no file, and so a name", std::nullopt, 2,
+       ": no such file here, nor a form of that name in /nonexistent/quintaro, " +
+           beside.string() + " or " + (beside / "examples").string() +
+           " (quintaro --list shows them)"},
       {"empty file", "", 2, ": the file is empty"},
       {"malformed line", w + "field(\"FirstNo\",real,1,2,23\n", 2,
        ":2: expected ')' after the length"},

@@ -358,6 +358,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
       dup2(outpipe[1] >= 0 ? outpipe[1] : nullout >= 0 ? nullout : slave_, 1);
       dup2(errpipe[1], 2);
       if (how.stdoutclosed) close(1);
+      if (how.nonblocking) fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK);
       for (int s = 1; s < NSIG; ++s) sigaction(s, &deflt, nullptr);
       sigprocmask(SIG_SETMASK, &nomask, nullptr);
       if (how.addresslimit) setrlimit(RLIMIT_AS, &addresslimit);
@@ -505,7 +506,8 @@ void ptysession::step(milliseconds timeout) {
   if (finished()) return;
   pollfd fds[4];
   nfds_t n = 0;
-  fds[n++] = {master_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0};
+  fds[n++] = {master_,
+              static_cast<short>((stalled_ ? 0 : POLLIN) | (pending_.empty() ? 0 : POLLOUT)), 0};
   int erri = -1;
   if (errfd_ >= 0) {
     erri = static_cast<int>(n);
@@ -525,13 +527,13 @@ void ptysession::step(milliseconds timeout) {
   }
   int ready = poll(fds, n, polltimeout(wait));
   if (ready > 0) {
-    if ((fds[0].revents & POLLIN) != 0) readoutput();
+    if ((fds[0].revents & POLLIN) != 0 && !stalled_) readoutput();
     if ((fds[0].revents & POLLOUT) != 0) writeinput();
     if ((erri >= 0 && fds[erri].revents != 0) || (outi >= 0 && fds[outi].revents != 0))
       readerrors();
   }
   reap();
-  if (status_ && !drained_) drain();
+  if (status_ && !drained_ && !stalled_) drain();
   writeinput();
 }
 

@@ -52,6 +52,8 @@ struct launch {
   std::optional<rlim_t> addresslimit;
   // The terminal modes at start; none: the kernel's defaults (cooked mode).
   std::optional<termios> modes;
+  // The terminal's open file is non-blocking, as some programs leave it.
+  bool nonblocking = false;
 };
 
 // A clean environment for a terminal program: PATH, HOME, TERM, LANG and
@@ -143,6 +145,12 @@ class ptysession {
   // up the program's side. Nothing more is read or written, and modes()
   // no longer tells anything; waiting for the end still works.
   void hangup();
+  // The terminal stops reading the program's output, which then fills the
+  // kernel's buffer; and reads it again. Stopped, the waits still see the
+  // end of the program (ended()), but read nothing.
+  void stopreading() { stalled_ = true; }
+  void resumereading() { stalled_ = false; }
+  bool ended() const { return status_.has_value(); }
 
   // Waiting. Each returns false when its time runs out; none outlasts its
   // timeout. After the child has ended and its output is drained they give
@@ -225,6 +233,7 @@ class ptysession {
   std::optional<exitstatus> status_;
   rusage usage_{};
   bool drained_ = false;
+  bool stalled_ = false;
   std::string slavename_;
 
   VTerm* vt_ = nullptr;

@@ -71,6 +71,34 @@ TEST_F(keystrings, TerminalStringsAreNeverTyped) {
   EXPECT_EQ(t.bells(), 0) << t.dump();
 }
 
+// Past any length a reply might have, and in the C1 forms UTF-8 carries:
+// still no string is typed.
+TEST_F(keystrings, LongStringsAndC1FormsAreNeverTyped) {
+  auto& t = term();
+  const std::string hostile[] = {
+      "\x1b]52;c;" + std::string(6000, 'Q') + "\x07",  // a long clipboard reply
+      "\x1bP1$r" + std::string(6000, '7') + "\x1b\\",  // DCS
+      "\x1b_G" + std::string(6000, '8') + "\x1b\\",    // APC
+      "\xc2\x9d"
+      "52;c;" +
+          std::string(5000, 'Q') + "\xc2\x9c",  // C1 OSC and ST
+      "\xc2\x90"
+      ">|xterm(388)\x1b\\",  // C1 DCS
+      "\xc2\x9f"
+      "Gi=31;OK\xc2\x9c",  // C1 APC
+      "\xc2\x9e"
+      "9\xc2\x9c\xc2\x98"
+      "8\x1b\\",  // C1 PM, C1 SOS
+      "\xc2\x9b"
+      "99;99z",  // C1 CSI
+  };
+  t.send("1");
+  for (const std::string& s : hostile) t.send(s);
+  t.send("2");
+  EXPECT_TRUE(shows("12")) << t.dump();
+  EXPECT_EQ(t.bells(), 0) << t.dump();
+}
+
 TEST_F(keystrings, AKeyStringCutByTheBellIsDroppedWhole) {
   auto& t = term();
   t.send("x");

@@ -176,8 +176,11 @@ constexpr std::string_view keystrings[] = {
     "\x1b"
     "A",
 };
-constexpr std::string_view stringopeners[] = {"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX"};
-constexpr std::string_view terminators[] = {"\x07", "\x1b\\", "\x18", "\x1a"};
+// The Esc forms, then (with UTF-8 on) the C1 forms in UTF-8.
+constexpr std::string_view stringopeners[] = {"\x1b]",    "\x1bP",    "\x1b_",    "\x1b^",
+                                              "\x1bX",    "\xc2\x9d", "\xc2\x90", "\xc2\x9f",
+                                              "\xc2\x9e", "\xc2\x98"};
+constexpr std::string_view terminators[] = {"\x07", "\x1b\\", "\x18", "\x1a", "\xc2\x9c"};
 
 struct script {
   std::string stream;
@@ -188,7 +191,7 @@ struct script {
   std::vector<op> ops;
 };
 
-script makescript(FuzzedDataProvider& in) {
+script makescript(FuzzedDataProvider& in, bool utf8) {
   script s;
   while (in.remaining_bytes() > 0 && s.ops.size() < 200) {
     const auto kind = static_cast<piece>(in.ConsumeIntegralInRange<int>(0, 8));
@@ -219,12 +222,15 @@ script makescript(FuzzedDataProvider& in) {
                (in.ConsumeBool() ? "M" : "m");
         break;
       case piece::string: {
-        text = stringopeners[in.ConsumeIntegralInRange<std::size_t>(0, 4)];
-        std::string body = in.ConsumeRandomLengthString(keyparser::maxstring);
+        text = stringopeners[in.ConsumeIntegralInRange<std::size_t>(0, utf8 ? 9 : 4)];
+        // Past the 4,096 bytes a body was once cut at.
+        std::string body = in.ConsumeRandomLengthString(6000);
+        if (in.ConsumeBool()) body += std::string(4100, 'x');
         for (char& c : body)
-          if (c == '\x07' || c == '\x18' || c == '\x1a' || c == '\x1b') c = 'z';
+          if (c == '\x07' || c == '\x18' || c == '\x1a' || c == '\x1b' || (utf8 && c == '\xc2'))
+            c = 'z';
         text += body;
-        text += terminators[in.ConsumeIntegralInRange<std::size_t>(0, 3)];
+        text += terminators[in.ConsumeIntegralInRange<std::size_t>(0, utf8 ? 4 : 3)];
         break;
       }
       case piece::loneesc:
@@ -248,7 +254,7 @@ script makescript(FuzzedDataProvider& in) {
 void scripted(const std::uint8_t* data, std::size_t size, std::uint64_t seed) {
   FuzzedDataProvider in(data, size);
   const bool utf8 = in.ConsumeBool();
-  const script s = makescript(in);
+  const script s = makescript(in, utf8);
   const std::string_view stream = s.stream;
 
   keyparser whole;

@@ -10,6 +10,10 @@
 // - a paste's text holds no control character and no more than the cap;
 //   below the cap, its ASCII is the body's printable ASCII (with UTF-8 off,
 //   its text is the body without controls);
+// - with UTF-8 on, C1 controls (the UTF-8 forms of CSI, OSC, DCS, APC, PM,
+//   SOS, ST) put between characters of a body change nothing of its text;
+// - a body made longer than 4,096 bytes is its text and then what was added,
+//   up to the cap;
 // - memory does not grow with the stream beyond the cap of a paste.
 #include <sanitizer/allocator_interface.h>
 
@@ -66,6 +70,17 @@ bool control(char c) {
   return b < 0x20 || b == 0x7F;
 }
 
+// The text of one paste body.
+std::string readpaste(bool utf8, std::string_view body) {
+  pastereader reader(utf8);
+  for (char c : body) reader.feed(static_cast<std::uint8_t>(c));
+  for (char c : endmarker) reader.feed(static_cast<std::uint8_t>(c));
+  return reader.text();
+}
+
+constexpr std::string_view c1controls[] = {"\xc2\x9b", "\xc2\x9d", "\xc2\x90", "\xc2\x9f",
+                                           "\xc2\x9e", "\xc2\x98", "\xc2\x9c"};
+
 std::string printableascii(std::string_view s) {
   std::string out;
   for (char c : s)
@@ -107,6 +122,22 @@ void check(std::string_view input) {
     for (char c : text)
       FUZZ_REQUIRE(!control(c), "a control character in a paste's text",
                    printable(input) + "\n  text: " + printable(text));
+    const std::string longer = body + std::string(5000, 'x');
+    FUZZ_REQUIRE(
+        readpaste(utf8, longer) == (text + std::string(5000, 'x')).substr(0, pastereader::cap),
+        "a body past 4,096 bytes is not its text and then the rest up to the cap", printable(body));
+    if (utf8) {
+      // Between characters: where the byte before is ASCII (or none).
+      std::string withc1;
+      std::size_t k = 0;
+      for (std::size_t j = 0; j <= body.size(); ++j) {
+        if (j == 0 || static_cast<std::uint8_t>(body[j - 1]) < 0x80)
+          withc1 += c1controls[k++ % std::size(c1controls)];
+        if (j < body.size()) withc1 += body[j];
+      }
+      FUZZ_REQUIRE(readpaste(utf8, withc1) == text, "a C1 control in a paste left a trace",
+                   printable(withc1) + "\n  text: " + printable(readpaste(utf8, withc1)));
+    }
     if (text.size() == pastereader::cap) continue;
     if (utf8) {
       FUZZ_REQUIRE(printableascii(text) == printableascii(body),

@@ -1,7 +1,10 @@
 #!/bin/sh
-# Builds the Debian package twice with `make deb`, in two folders, and checks
-# it: the same bytes both times, lintian --pedantic with no error and no warning, the
-# documents Debian wants, the hardened and stripped program.
+# Builds the Debian package twice with `make deb`, in two folders and under
+# two umasks, and checks it: the same bytes both times, every folder 0755 and
+# every file 0644 or 0755, lintian --pedantic with no error and no warning,
+# the documents Debian wants, the hardened and stripped program. Then builds
+# the source package of debian/ with dpkg-buildpackage from a clean copy of
+# the tree (skipped without debhelper) and runs lintian on its .changes.
 # Usage: check_deb.sh <source dir> <work dir>
 # Exits 77 (skipped) without dpkg-deb, dpkg-shlibdeps, file or lintian.
 set -u
@@ -19,16 +22,26 @@ fail() {
 
 rm -rf "$work"
 mkdir -p "$work"
-# Two builds from scratch in two folders: only the tree may decide the bytes.
+# Two builds from scratch in two folders, the second under umask 077: only
+# the tree may decide the bytes.
 for build in a b; do
+  [ "$build" = b ] && umask 077
   if ! make -s -C "$source" deb DEB_DIR="$work/$build" >"$work/$build.log" 2>&1; then
     tail -30 "$work/$build.log" >&2
     echo "FAIL: make deb in $build" >&2
     exit 1
   fi
 done
+umask 022
 deb=$(ls "$work"/a/*.deb)
-cmp -s "$deb" "$(ls "$work"/b/*.deb)" || fail "two make deb runs give different bytes"
+cmp -s "$deb" "$(ls "$work"/b/*.deb)" || fail "two make deb runs (umask 022 and 077) give different bytes"
+
+# Modes as a package wants them, whatever the umask: $1 the .deb.
+checkmodes() {
+  odd=$(dpkg-deb -c "$1" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx)$/')
+  [ -z "$odd" ] || fail "$(basename "$1"): entries of unusual modes: $odd"
+}
+checkmodes "$(ls "$work"/b/*.deb)"
 
 # lintian exits non-zero on an error or a warning that no override explains.
 if ! lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
@@ -57,5 +70,59 @@ readelf -l "$program" | grep -q 'GNU_RELRO' || fail "the program has no RELRO se
 readelf --dyn-syms -W "$program" | grep -q '__stack_chk_fail' || fail "the program has no stack protector"
 readelf --dyn-syms -W "$program" | grep -q '_chk@' || fail "the program calls no fortified function"
 
+# The completions and the examples are in the package.
+for file in usr/share/bash-completion/completions/quintaro usr/share/zsh/vendor-completions/_quintaro \
+            usr/share/fish/vendor_completions.d/quintaro.fish usr/share/quintaro/examples/LOAN.FMT; do
+  [ -f "$root/$file" ] || fail "the package has no $file"
+done
+
+# The source package, built as a distribution builds it: from a clean copy of
+# the tree, under umask 077, without running the tests again (make test runs
+# them). The packager's name and address go where Debian's tools put them.
+if ! command -v dpkg-buildpackage >/dev/null 2>&1 || ! command -v dh >/dev/null 2>&1; then
+  echo "no debhelper here: the source package is not built (make test installs it)"
+else
+  src=$work/src/quintaro-$version
+  mkdir -p "$src"
+  # The files of the tree, without its builds.
+  if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -c) |
+      tar -x -C "$src"
+  else
+    (cd "$source" && tar -c --exclude='./build*' .) | tar -x -C "$src"
+  fi
+  jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+  who="${DEBFULLNAME:-Quintaro package test} <${DEBEMAIL:-quintaro@example.org}>"
+  sed -i "s/^Maintainer: .*/Maintainer: $who/" "$src/debian/control"
+  sed -i "0,/^ -- .*>  /s// -- $who  /" "$src/debian/changelog"
+  if ! (cd "$src" && umask 077 && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+        DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -us -uc) >"$work/src.log" 2>&1; then
+    tail -30 "$work/src.log" >&2
+    fail "dpkg-buildpackage -us -uc"
+  else
+    changes=$(ls "$work"/src/*.changes)
+    lintian --pedantic --fail-on error,warning "$changes" >"$work/srclint.log" 2>&1 ||
+      fail "lintian --pedantic on the .changes: $(grep -v 'root privileges' "$work/srclint.log")"
+    for file in "$work"/src/quintaro_*.dsc "$work"/src/quintaro_*.tar.xz; do
+      [ -f "$file" ] || fail "dpkg-buildpackage made no $(basename "$file")"
+    done
+    built=$(ls "$work"/src/quintaro_"$version"_*.deb)
+    checkmodes "$built"
+    # The distribution's flags: the C++ runtime shared, the program stripped
+    # into a debug symbol package, hardened.
+    broot=$work/src/root
+    dpkg-deb -x "$built" "$broot"
+    dpkg-deb -f "$built" Depends | grep -q 'libstdc++6' || fail "the source package's program does not use the shared C++ runtime"
+    readelf -S "$broot/usr/bin/quintaro" | grep -q '\.debug_info' && fail "the source package's program is not stripped"
+    ls "$work"/src/quintaro-dbgsym_*.deb >/dev/null 2>&1 || fail "no debug symbol package"
+    readelf -d "$broot/usr/bin/quintaro" | grep -q 'BIND_NOW' || fail "the source package's program is not linked with -z now"
+    grep -q -E -- '-Werror( |$)' "$work/src.log" && fail "the source package's build uses -Werror"
+    grep -q -- ' -O3 \| -Os ' "$work/src.log" && fail "the source package's build overrides the optimisation flags"
+    # The package's own test (debian/tests/forms) on the unpacked package.
+    PATH="$broot/usr/bin:$PATH" AUTOPKGTEST_TMP="$work" sh "$src/debian/tests/forms" >"$work/autopkgtest.log" 2>&1 ||
+      fail "debian/tests/forms: $(cat "$work/autopkgtest.log")"
+  fi
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "the package: reproducible, lintian clean, hardened"
+echo "the packages: reproducible whatever the umask, lintian clean, hardened; the source package builds"

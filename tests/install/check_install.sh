@@ -4,6 +4,7 @@
 # Usage: check_install.sh <cmake> <build dir> <source dir> <version>
 set -u
 cmake=$1 build=$2 source=$3 version=$4
+here=$(cd "$(dirname "$0")" && pwd)
 
 failures=0
 fail() {
@@ -83,20 +84,75 @@ if [ -x "$program" ]; then
   printf '%s\n' "$out" | grep -q "not a terminal" ||
     fail "in share/quintaro the shipped form does not load: $out"
 
-  mkdir "$prefix/empty"
+  # Elsewhere, the installed form is found beside the program; the user's
+  # own QUINTARO.FMT ($XDG_CONFIG_HOME/quintaro) comes before it.
+  mkdir "$prefix/empty" "$prefix/config"
+  export XDG_CONFIG_HOME="$prefix/config"
   out=$(cd "$prefix/empty" && "$program" </dev/null 2>&1 >/dev/null)
   status=$?
-  [ "$status" -eq 2 ] || fail "without a form file: status $status, expected 2"
-  printf '%s\n' "$out" | grep -q "QUINTARO.FMT" || fail "without a form file the message names no QUINTARO.FMT: $out"
-  # The hint names the shipped form only where it really is: here the
-  # program was built for another prefix.
-  formdir=$(sed -n 's/^#define QUINTARO_FORMDIR "\(.*\)"$/\1/p' "$build/generated/installpaths.h" 2>/dev/null)
-  if [ -n "$formdir" ] && [ ! -f "$formdir/QUINTARO.FMT" ]; then
-    printf '%s\n' "$out" | grep -q -F "$formdir" &&
-      fail "without a form file the message names $formdir, where no form is: $out"
-    printf '%s\n' "$out" | grep -q -F "quintaro PATH" ||
-      fail "without a form file the message does not say how to start: $out"
+  [ "$status" -eq 2 ] && printf '%s\n' "$out" | grep -q "not a terminal" ||
+    fail "without a form file the installed one is not found (status $status): $out"
+  mkdir "$prefix/config/quintaro"
+  printf 'txtfield(0,0,4,"mine")\n' >"$prefix/config/quintaro/QUINTARO.FMT"
+  out=$(cd "$prefix/empty" && "$program" </dev/null 2>&1 >/dev/null)
+  [ "$out" = "quintaro: $prefix/config/quintaro/QUINTARO.FMT: no windowsize record" ] ||
+    fail "the user's QUINTARO.FMT does not come first: $out"
+  rm "$prefix/config/quintaro/QUINTARO.FMT"
+
+  # A form by name, and the list of them.
+  out=$(cd "$prefix/empty" && "$program" --check loan 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] && [ -z "$out" ] || fail "--check loan: status $status: $out"
+  list=$(cd "$prefix/empty" && "$program" --list 2>&1)
+  for name in quintaro loan ohm triangle units; do
+    printf '%s\n' "$list" | grep -q "^$name	$prefix/share/quintaro/" ||
+      fail "--list names no $name under $prefix/share/quintaro: $list"
+  done
+
+  # The completions load in each shell and complete an option and a name.
+  share=$prefix/share
+  if [ -f /usr/share/bash-completion/bash_completion ] && command -v bash >/dev/null 2>&1; then
+    got=$(PATH="$prefix/bin:$PATH" bash -c '
+      . /usr/share/bash-completion/bash_completion
+      . "$1"
+      for line in "quintaro --ch" "quintaro lo" "quintaro --check tri"; do
+        read -ra COMP_WORDS <<<"$line"
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) COMP_LINE=$line COMP_POINT=${#line}
+        COMPREPLY=()
+        _quintaro quintaro "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        echo "$line: ${COMPREPLY[*]}"
+      done' bash "$share/bash-completion/completions/quintaro" 2>&1)
+    expected="quintaro --ch: --check
+quintaro lo: loan
+quintaro --check tri: triangle"
+    [ "$got" = "$expected" ] || fail "bash completes: $got"
+  else
+    echo "note: no bash-completion here; the bash completion was not tried"
   fi
+  if command -v zsh >/dev/null 2>&1; then
+    got=$(cd "$prefix/empty" && PATH="$prefix/bin:$PATH" timeout 60 zsh -f \
+          "$here/complete.zsh" "$share/zsh/vendor-completions" \
+          "quintaro --ch" "quintaro lo" 2>&1)
+    expected="quintaro --ch: quintaro --check
+quintaro lo: quintaro loan"
+    [ "$got" = "$expected" ] || fail "zsh completes: $got"
+  else
+    echo "note: no zsh here; the zsh completion was not tried"
+  fi
+  if command -v fish >/dev/null 2>&1; then
+    got=$(cd "$prefix/empty" && PATH="$prefix/bin:$PATH" HOME="$prefix" fish --no-config -c '
+      source $argv[1]
+      complete -C "quintaro --ch"; complete -C "quintaro lo"' "$share/fish/vendor_completions.d/quintaro.fish" 2>&1)
+    # The name with the form's title beside it, whatever that is.
+    case $got in
+      "--check	check that a form would run
+loan	"?*) ;;
+      *) fail "fish completes: $got" ;;
+    esac
+  else
+    echo "note: no fish here; the fish completion was not tried"
+  fi
+  unset XDG_CONFIG_HOME
 
   # From anywhere, the shipped form by its path.
   out=$(cd "$prefix/empty" && "$program" "$form" </dev/null 2>&1 >/dev/null)

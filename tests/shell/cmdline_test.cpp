@@ -13,7 +13,7 @@ namespace {
 std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (const auto* bad = std::get_if<std::string>(&parsed)) return "error: " + *bad;
   const auto& inv = std::get<invocation>(parsed);
-  static constexpr const char* names[] = {"run", "help", "version", "check", "print"};
+  static constexpr const char* names[] = {"run", "help", "version", "list", "check", "print"};
   std::string out = names[static_cast<int>(inv.what)];
   if (inv.file) out += " " + *inv.file;
   return out;
@@ -37,6 +37,8 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
       {{"--version", "--help"}, "version"},
       {{"--help", "x.fmt"}, "help"},
       {{"--version"}, "version"},
+      {{"--list"}, "list"},
+      {{"--list", "--help"}, "list"},
       {{"x.fmt", "--version"}, "version"},
       {{"--check", "x.fmt"}, "check x.fmt"},
       {{"--check=x.fmt"}, "check x.fmt"},
@@ -84,28 +86,23 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
   }
 }
 
-TEST(CommandLine, HelpListsEveryOptionAndNamesTheShippedFormOnlyWhenThere) {
-  const std::string help = helptext("");
+TEST(CommandLine, HelpListsEveryOptionAndWhereFormsAreFound) {
+  const std::string help = helptext();
   EXPECT_TRUE(help.starts_with("Usage: quintaro [FILE]\n")) << help;
   for (const auto& o : options) EXPECT_NE(help.find(o.longname), std::string::npos) << o.longname;
-  EXPECT_NE(help.find("Keys: "), std::string::npos);
-  EXPECT_EQ(help.find("shipped"), std::string::npos);
-  EXPECT_NE(helptext("/opt/q/share/quintaro/QUINTARO.FMT")
-                .find("quintaro /opt/q/share/quintaro/QUINTARO.FMT\n"),
-            std::string::npos);
+  for (const char* place : {"current folder", "$XDG_CONFIG_HOME/quintaro", "installed", "Keys: "})
+    EXPECT_NE(help.find(place), std::string::npos) << place;
   std::size_t start = 0;
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
 }
 
-TEST(CommandLine, HintForAMissingFormNamesOnlyAFormThatIsThere) {
-  EXPECT_EQ(startinghint(""), "; start it with a form file: quintaro PATH");
-  EXPECT_EQ(startinghint("/usr/share/quintaro/QUINTARO.FMT"),
-            "; to start the shipped calculator: quintaro /usr/share/quintaro/QUINTARO.FMT");
-}
-
-TEST(CommandLine, VersionNamesTheProgramAndItsVersion) {
-  EXPECT_TRUE(versiontext("1.2.3").starts_with("quintaro 1.2.3\n"));
+TEST(CommandLine, VersionFollowsTheGnuConvention) {
+  EXPECT_EQ(versiontext("1.2.3", "2031"),
+            "quintaro 1.2.3\n"
+            "Copyright (C) 2031 The Quintaro developers.\n"
+            "License MIT <https://opensource.org/license/mit>: free to change and redistribute.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 }  // namespace

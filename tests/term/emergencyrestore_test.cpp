@@ -1,14 +1,20 @@
 #include "term/emergencyrestore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "term/signals.h"
 
@@ -41,18 +47,63 @@ TEST(EmergencyRestoreTest, WritesTheResetOnceWhileArmed) {
   close(fds[1]);
 }
 
-TEST(EmergencyRestoreTest, LongResetIsCutNotOverrun) {
+// Long mode strings in a terminal's entry: the reset goes whole.
+TEST(EmergencyRestoreTest, ALongResetGoesWhole) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  const std::string huge(4000, 'x');
-  emergency::arm(fds[1], fds[1], termios{}, huge);
+  std::string huge(4000, 'x');
+  huge += "end";
+  ASSERT_TRUE(emergency::arm(fds[1], fds[1], termios{}, "short"));
+  ASSERT_TRUE(emergency::arm(fds[1], fds[1], termios{}, huge));
   emergency::restore();
-  char got[8192];
-  const ssize_t n = read(fds[0], got, sizeof got);
-  EXPECT_GT(n, 0);
-  EXPECT_LT(n, 4000);
+  std::string got(8192, '\0');
+  const ssize_t n = read(fds[0], got.data(), got.size());
+  ASSERT_GT(n, 0);
+  got.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(got, huge);
   close(fds[0]);
   close(fds[1]);
+}
+
+// A terminal that takes nothing: the restore waits a bounded time, throws
+// away what the terminal holds unread, and writes the reset after all.
+TEST(EmergencyRestoreTest, ATerminalThatDoesNotReadGetsTheResetInTime) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(slave, 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  const std::string frame(1024, 'f');
+  // Full for good: the kernel still moves bytes on for a moment after the
+  // first EAGAIN.
+  for (int refused = 0; refused < 10;) {
+    if (write(slave, frame.data(), frame.size()) > 0) {
+      refused = 0;
+      continue;
+    }
+    ASSERT_EQ(errno, EAGAIN);
+    ++refused;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(emergency::arm(slave, slave, raw, "\x1b[?1049l"));
+  emergency::restore();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  std::string got;
+  char buf[65536];
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<std::size_t>(n));
+  EXPECT_TRUE(got.ends_with("\x1b[?1049l")) << got.size() << " bytes read";
+  // What the reading side's own line discipline holds already stays.
+  EXPECT_LE(got.size(), 4096 + std::string_view("\x1b[?1049l").size())
+      << "what was unread is still there";
+  close(slave);
+  close(master);
 }
 
 // The reset goes where the screen is drawn, the modes to where keys are

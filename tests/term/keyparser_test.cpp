@@ -409,7 +409,31 @@ TEST(KeyParser, TerminalStringsAreDroppedWhole) {
       {"SOS", "\x1bXstart 9\x1b\\"},
       {"cancelled by CAN", "\x1b]2;abc\x18"},
       {"cancelled by SUB", "\x1bPabc\x1a"},
-      {"as long as can be", "\x1b]" + std::string(keyparser::maxstring, '7') + "\x07"},
+      {"OSC 52 reply of 6,000 bytes", "\x1b]52;c;" + std::string(6000, 'Q') + "\x07"},
+      {"DCS of 6,000 bytes", "\x1bP1$r" + std::string(6000, '7') + "\x1b\\"},
+      {"APC of 6,000 bytes", "\x1b_G" + std::string(6000, 'A') + "\x1b\\"},
+      {"C1 OSC, C1 ST",
+       "\xc2\x9d"
+       "52;c;" +
+           std::string(5000, 'Q') + "\xc2\x9c"},
+      {"C1 OSC, BEL",
+       "\xc2\x9d"
+       "11;rgb:ffff/ffff/dddd\x07"},
+      {"C1 DCS",
+       "\xc2\x90"
+       ">|xterm(388)\x1b\\"},
+      {"C1 APC",
+       "\xc2\x9f"
+       "Gi=1;OK\xc2\x9c"},
+      {"C1 PM",
+       "\xc2\x9e"
+       "private\xc2\x9c"},
+      {"C1 SOS",
+       "\xc2\x98"
+       "start\x1b\\"},
+      {"C1 CSI, an unknown sequence",
+       "\xc2\x9b"
+       "99;99z"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode("j" + c.in + "k"), (bytes{'j', 'k'})) << c.name << ": " << show(c.in);
@@ -424,7 +448,7 @@ TEST(KeyParser, TerminalStringsAreDroppedWhole) {
   EXPECT_EQ(decode("\x1bPabc\x1b\x1b[Dk"), (bytes{0, 75, 'k'}));
 }
 
-TEST(KeyParser, TerminalStringsEndAtAPauseOrPastTheCap) {
+TEST(KeyParser, TerminalStringsEndOnlyAtTheirEndOrAPause) {
   // Alt-] is the same two bytes as an OSC: the pause after it ends it, as a
   // pause ends every unfinished sequence.
   for (std::string in : {"\x1b]", "\x1b]11;rgb:ff", "\x1bP>|"}) {
@@ -443,8 +467,18 @@ TEST(KeyParser, TerminalStringsEndAtAPauseOrPastTheCap) {
   st.feed("\x1b]2;t\x1b", none);
   st.flush(none);
   EXPECT_TRUE(none.empty());
-  // A string that never ends swallows no more than the cap.
-  EXPECT_EQ(decode("\x1b]" + std::string(keyparser::maxstring, 'x') + "yz"), (bytes{'y', 'z'}));
+  // However long a string is, it is no key: what follows its end is.
+  EXPECT_EQ(decode("\x1b]" + std::string(100000, 'x') + "\x07yz"), (bytes{'y', 'z'}));
+  // A C1 CSI is the key its Esc form is.
+  EXPECT_EQ(decode("\xc2\x9b"
+                   "A"),
+            (bytes{0, 72}));
+  // Without UTF-8 the bytes from 128 up are characters of their own.
+  keyparser eightbit;
+  eightbit.setutf8(false);
+  std::deque<std::uint8_t> out;
+  eightbit.feed("\x9d", out);
+  EXPECT_EQ(tovector(out), plain(0x9d));
 }
 
 TEST(KeyParser, Utf8BecomesCodePage437) {
@@ -462,7 +496,7 @@ TEST(KeyParser, Utf8BecomesCodePage437) {
       {"two in a row", "\xc3\xa9\xc3\xa9", {130, 130}},
       {"emoji", "\xf0\x9f\x98\x80", {}},
       {"euro sign", "\xe2\x82\xac", {}},
-      {"C1 control", "\xc2\x9b", {}},
+      {"C1 control that opens nothing (NEL)", "\xc2\x85", {}},
       {"left arrow glyph, byte 27", "\xe2\x86\x90", {}},
       {"right arrow glyph, byte 26", "\xe2\x86\x92", {}},
       {"note glyph, byte 13", "\xe2\x99\xaa", {}},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace quintaro {
 namespace {
@@ -34,10 +35,11 @@ TEST_F(SignalsTest, SignalsBecomeBitsAndWakeThePipe) {
   struct row {
     int sig;
     unsigned bit;
-  } rows[] = {{SIGINT, signals::gotint},     {SIGTERM, signals::gotterm},
-              {SIGHUP, signals::gothup},     {SIGQUIT, signals::gotquit},
-              {SIGWINCH, signals::gotwinch}, {SIGTSTP, signals::gottstp},
-              {SIGCONT, signals::gotcont}};
+    bool stops;  // a wait for the terminal gives up
+  } rows[] = {{SIGWINCH, signals::gotwinch, false},
+              {SIGTSTP, signals::gottstp, false},
+              {SIGCONT, signals::gotcont, false},
+              {SIGINT, signals::gotint, true}};  // last: the stop pipe stays readable
   for (const row& r : rows) {
     ASSERT_FALSE(signals::anypending()) << "signal " << r.sig;
     raise(r.sig);
@@ -45,7 +47,25 @@ TEST_F(SignalsTest, SignalsBecomeBitsAndWakeThePipe) {
     EXPECT_TRUE(readable(signals::wakefd())) << "signal " << r.sig;
     EXPECT_EQ(signals::takesignals(), r.bit) << "signal " << r.sig;
     EXPECT_FALSE(readable(signals::wakefd())) << "signal " << r.sig << ": pipe not emptied";
-    EXPECT_EQ(signals::signalof(r.bit), r.sig);
+    EXPECT_EQ(readable(signals::stopfd()), r.stops) << "signal " << r.sig;
+  }
+}
+
+// Every signal whose default action ends the process without a core is an
+// event that ends the program with its own number; the first one counts.
+TEST(SignalsEndTest, EverySignalThatEndsTheProcessIsCaught) {
+  std::vector<int> enders = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                             SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSTKFLT};
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) enders.push_back(sig);
+  for (const int sig : enders) {
+    std::string failure;
+    ASSERT_TRUE(signals::install(failure)) << failure;
+    raise(sig);
+    raise(SIGTERM);
+    EXPECT_TRUE(readable(signals::stopfd())) << "signal " << sig;
+    EXPECT_EQ(signals::takesignals(), signals::gotend) << "signal " << sig;
+    EXPECT_EQ(signals::endsignal(), sig);
+    signals::uninstall();
   }
 }
 
@@ -53,7 +73,7 @@ TEST_F(SignalsTest, SignalsGatherUntilTaken) {
   raise(SIGWINCH);
   raise(SIGWINCH);
   raise(SIGTERM);
-  EXPECT_EQ(signals::takesignals(), signals::gotwinch | signals::gotterm);
+  EXPECT_EQ(signals::takesignals(), signals::gotwinch | signals::gotend);
   EXPECT_EQ(signals::takesignals(), 0u);
 }
 
