@@ -28,6 +28,7 @@ void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frame
   if (row < 0 || col < 0 || height < least || width < least ||
       row + height - 1 > screen::rows - 1 || col + width - 1 > screen::cols - 1)
     throw runerror(errors::windowoutside);
+  ++openings_;
 
   if (framed) {
     const int bottom = row + height - 1;
@@ -105,6 +106,15 @@ void console::paintfield(int row, int col, int length, std::uint8_t attr) {
   const window& w = current();
   cell* line = &screen_.at(w.inner.top + row, w.inner.left + col);
   for (int i = 0; i < length; ++i) line[i].attr = attr;
+}
+
+void console::writefield(int row, int col, int length, std::string_view text, std::uint8_t attr) {
+  checkspan(row, col, length);
+  const window& w = current();
+  cell* line = &screen_.at(w.inner.top + row, w.inner.left + col);
+  const std::size_t shown = std::min<std::size_t>(text.size(), static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < shown; ++i) line[i] = {static_cast<std::uint8_t>(text[i]), attr};
+  for (auto i = shown; i < static_cast<std::size_t>(length); ++i) line[i] = {' ', attr};
 }
 
 std::string console::readfield(int row, int col, int length) const {

@@ -38,6 +38,8 @@ class console {
                   int height, int width);
   void selectwindow(int number);
   int currentwindow() const noexcept { return current_; }
+  // How many windows were opened so far: an opened window starts blank.
+  std::uint32_t openings() const noexcept { return openings_; }
 
   void setcursor(int row, int col);
   windowpos getcursor() const noexcept;
@@ -48,6 +50,8 @@ class console {
   void writefield(int row, int col, int length, std::string_view text);
   // Attributes only.
   void paintfield(int row, int col, int length, std::uint8_t attr);
+  // Both at once: the text, cut or padded, in the attribute.
+  void writefield(int row, int col, int length, std::string_view text, std::uint8_t attr);
   // The characters of `length` cells from (row, col).
   std::string readfield(int row, int col, int length) const;
 
@@ -119,6 +123,7 @@ class console {
   screen screen_;
   std::array<std::optional<window>, maxwindow + 1> windows_{};
   int current_ = 0;
+  std::uint32_t openings_ = 0;
   keyqueue input_;
   struct note {
     int row, col;

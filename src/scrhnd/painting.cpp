@@ -1,6 +1,11 @@
 #include "scrhnd/painting.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "calc/formulas.h"
 #include "scrhnd/status/statusline.h"
@@ -42,11 +47,21 @@ bool openformwindow(engine& e, statusmode mode) {
 }
 
 bool showfield(engine& e, const rec::field& f, const calcinputs& in) {
-  e.con.paintfield(f.row, f.col, f.length, fieldattr);
-  const auto text = calcvalue(e.db, in, f.name);
+  std::optional<std::string> text;
+  try {
+    text = calcvalue(e.db, in, f.name);
+  } catch (...) {
+    // The highlight comes first: a run-time error stops with it shown, and
+    // a field outside the window stops on that instead.
+    e.con.paintfield(f.row, f.col, f.length, fieldattr);
+    throw;
+  }
   // An input field without text keeps what the editor last wrote there.
-  if (!text) return false;
-  e.con.writefield(f.row, f.col, f.length, *text);
+  if (!text) {
+    e.con.paintfield(f.row, f.col, f.length, fieldattr);
+    return false;
+  }
+  e.con.writefield(f.row, f.col, f.length, *text, fieldattr);
   return true;
 }
 
@@ -58,6 +73,81 @@ void showtxtfield(engine& e, const rec::txtfield& t) {
   e.con.writefield(t.row, t.col, t.length, t.text);
 }
 
+namespace {
+
+struct run {
+  int row, start, end;
+  bool text;
+};
+
+// Whether every fixed text has its cells to itself: then nothing of the
+// engine writes over it after it was written (fields and the editor write
+// only a field's cells).
+bool textsapart(const formdb& db) {
+  std::vector<run> runs;
+  for (const rec::field& f : db.fields())
+    if (f.length > 0) runs.push_back({f.row, f.col, f.col + f.length, false});
+  for (const rec::txtfield& t : db.txtfields())
+    if (t.length > 0) runs.push_back({t.row, t.col, t.col + t.length, true});
+  std::sort(runs.begin(), runs.end(), [](const run& a, const run& b) {
+    return std::tie(a.row, a.start) < std::tie(b.row, b.start);
+  });
+  // Sorted by start, a run overlaps one before it on its row exactly when it
+  // starts before that one's end.
+  int row = 0, reach = 0, textreach = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const run& r = runs[i];
+    if (i == 0 || r.row != row) {
+      row = r.row;
+      reach = textreach = r.start;
+    }
+    if (r.start < (r.text ? reach : textreach)) return false;
+    reach = std::max(reach, r.end);
+    if (r.text) textreach = std::max(textreach, r.end);
+  }
+  return true;
+}
+
+bool samepasses(const repaintmemo& m, const engine& e) {
+  return m.opening == e.con.openings() && m.window == e.con.currentwindow() &&
+         m.fields == e.db.fields().size() && m.txtfields == e.db.txtfields().size();
+}
+
+#ifndef NDEBUG
+bool textsintact(engine& e) {
+  for (const rec::txtfield& t : e.db.txtfields()) {
+    std::string want = t.text.substr(0, static_cast<std::size_t>(t.length));
+    want.resize(static_cast<std::size_t>(t.length), ' ');
+    if (e.con.readfield(t.row, t.col, t.length) != want) return false;
+  }
+  return true;
+}
+#endif
+
+// The fixed texts need no writing when a whole pass wrote them and nothing
+// can have written over them since.
+bool textsstillshown(engine& e) {
+  if (!e.painted.textsshown || !samepasses(e.painted, e)) return false;
+  assert(textsintact(e));
+  return true;
+}
+
+void textsshown(engine& e) {
+  repaintmemo& m = e.painted;
+  if (!samepasses(m, e)) {
+    m = {false,
+         e.con.openings(),
+         e.con.currentwindow(),
+         e.db.fields().size(),
+         e.db.txtfields().size(),
+         std::nullopt};
+  }
+  if (!m.textsapart) m.textsapart = textsapart(e.db);
+  m.textsshown = *m.textsapart;
+}
+
+}  // namespace
+
 void showfields(engine& e) {
   // Once per repaint, before any field that shows a formula's result.
   evaluateformulas(e.db);
@@ -66,10 +156,13 @@ void showfields(engine& e) {
     if (!showfield(e, f, in)) continue;
     if (e.con.keywaiting()) return;
   }
+  // Written again, they would show what they show.
+  if (textsstillshown(e)) return;
   for (const rec::txtfield& t : e.db.txtfields()) {
     showtxtfield(e, t);
     if (e.con.keywaiting()) return;
   }
+  textsshown(e);
 }
 
 }  // namespace quintaro

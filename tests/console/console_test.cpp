@@ -100,6 +100,13 @@ TEST_F(ConsoleTest, WritefieldChangesCharactersOnlyAndPaintfieldAttributesOnly) 
   EXPECT_EQ(testing::rowtext(s, 2).substr(3, 4), "xy  ") << "shorter text is padded with blanks";
   EXPECT_EQ(s.at(2, 6).attr, 0x70);
   EXPECT_EQ(con.getcursor(), (windowpos{2, 1})) << "the cursor stays";
+  // Both at once: the text cut or padded, every cell in the attribute.
+  con.writefield(0, 0, 5, "abcdefg", 0x4e);
+  con.writefield(0, 6, 3, "z", 0x4e);
+  EXPECT_EQ(testing::rowtext(s, 1).substr(1, 10), "abcde z   ");
+  for (int c : {1, 5, 7, 9}) EXPECT_EQ(s.at(1, c).attr, 0x4e) << "column " << c;
+  EXPECT_EQ(s.at(1, 6).attr, 0x17);
+  EXPECT_EQ(s.at(1, 10).attr, 0x17);
 
   struct row {
     int r, c, n, error;
@@ -115,6 +122,8 @@ TEST_F(ConsoleTest, WritefieldChangesCharactersOnlyAndPaintfieldAttributesOnly) 
         << "write " << r.r << "," << r.c << "," << r.n;
     EXPECT_EQ(errorof([&] { con.paintfield(r.r, r.c, r.n, 0x70); }).value_or(0), r.error)
         << "paint " << r.r << "," << r.c << "," << r.n;
+    EXPECT_EQ(errorof([&] { con.writefield(r.r, r.c, r.n, "", 0x70); }).value_or(0), r.error)
+        << "both " << r.r << "," << r.c << "," << r.n;
   }
 }
 

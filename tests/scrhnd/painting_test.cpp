@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 
 #include "console/printers.h"
+#include "errors/runerror.h"
 #include "scrhnd/formrig.h"
 #include "support/consoleview.h"
 #include "support/memorybackend.h"
@@ -185,6 +188,36 @@ TEST_F(ShowFields, AFormWithoutFieldsPaintsItsTexts) {
   EXPECT_EQ(cells(4, 20, 3), "x  ");
 }
 
+// A field is highlighted before its text is computed: a run-time error in
+// the computation stops the pass with the highlight shown, and a field
+// outside the window stops it with its own error first.
+TEST_F(ShowFields, AnErrorInAResultStopsWithTheFieldHighlighted) {
+  field("Mult", fieldtype::real, 2, 4, 6);
+  db.recordvalue("FirstNo", "1e200");
+  db.recordvalue("SecondNo", "1e200");
+  try {
+    showfields(e);
+    ADD_FAILURE() << "no error";
+  } catch (const runerror& err) {
+    EXPECT_EQ(err.number(), errors::arithmetic);
+  }
+  EXPECT_EQ(attr(2, 4), highlight);
+  EXPECT_EQ(attr(2, 9), highlight);
+  EXPECT_EQ(cells(2, 4, 6), "      ");
+
+  formdb outside;
+  outside.add({rec::field{"Mult", fieldtype::real, 2, 38, 6}});
+  outside.recordvalue("FirstNo", "1e200");
+  outside.recordvalue("SecondNo", "1e200");
+  engine far{outside, con};
+  try {
+    showfields(far);
+    ADD_FAILURE() << "no error";
+  } catch (const runerror& err) {
+    EXPECT_EQ(err.number(), errors::posoutside);
+  }
+}
+
 TEST_F(ShowFields, NeverMovesTheCursor) {
   field("A", fieldtype::str, 1, 0, 3);
   field("Pi", fieldtype::real, 2, 0, 12);
@@ -196,6 +229,67 @@ TEST_F(ShowFields, NeverMovesTheCursor) {
   mb.typeahead("k");
   showfields(e);
   EXPECT_EQ(con.getcursor(), (windowpos{5, 7}));
+}
+
+// A repaint leaves the fixed texts alone while nothing can have written
+// over them; the screen after every pass must be the one that writing
+// everything gives (a fresh engine, which knows of no earlier pass).
+TEST(ShowFieldsAgain, EveryPassShowsWhatWritingEverythingShows) {
+  std::mt19937 rng(81);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int form = 0; form < 200; ++form) {
+    auto kept = std::make_unique<formrig>(), fresh = std::make_unique<formrig>();
+    // Fields and texts on a few rows: some forms with texts over fields or
+    // over each other, most with every text apart.
+    const bool crowded = pick(0, 2) == 0;
+    std::vector<rec::field> fields;
+    std::vector<rec::txtfield> texts;
+    for (int i = pick(0, 5); i > 0; --i)
+      fields.push_back({"f" + std::to_string(i), fieldtype::str,
+                        static_cast<std::int16_t>(pick(0, 3)),
+                        static_cast<std::int16_t>(pick(0, 9) * 4), 4});
+    for (int i = pick(1, 6); i > 0; --i)
+      texts.push_back({static_cast<std::int16_t>(pick(0, 3)),
+                       static_cast<std::int16_t>(crowded ? pick(0, 36) : pick(0, 8) * 4 + 40),
+                       static_cast<std::int16_t>(pick(1, 4)), "t" + std::to_string(i) + "xyz"});
+    for (formrig* r : {kept.get(), fresh.get()}) {
+      r->openform(8, 76);
+      for (const auto& f : fields) r->db.add({f});
+      for (const auto& t : texts) r->db.add({t});
+    }
+    for (int step = 0; step < 12; ++step) {
+      const int action = pick(0, 4);
+      const std::string name = "f" + std::to_string(pick(1, 5));
+      const std::string text = std::to_string(pick(0, 99999));
+      const bool waiting = pick(0, 3) == 0;
+      for (formrig* r : {kept.get(), fresh.get()}) {
+        if (action == 0) r->db.recordvalue(name, text);
+        if (action == 1) r->db.removevalues(name);
+        // The editor writes a field's cells, the field's text or not.
+        if (action == 2 && r->db.fieldof(name)) {
+          const auto f = *r->db.fieldof(name);
+          r->con.writefield(f.row, f.col, f.length, text);
+        }
+        if (action == 3) r->openform(8, 76);
+        if (action == 4) r->db.add({rec::txtfield{2, 60, 3, "new"}});
+        if (waiting) r->mb.typeahead("k");
+      }
+      showfields(kept->e);
+      engine once{fresh->db, fresh->con};
+      showfields(once);
+      for (formrig* r : {kept.get(), fresh.get()})
+        if (waiting) r->con.getkeybyte();
+      for (int row = 0; row < 10; ++row) {
+        ASSERT_EQ(testing::rowtext(testing::display(kept->con), row),
+                  testing::rowtext(testing::display(fresh->con), row))
+            << "form " << form << " step " << step << " row " << row;
+        for (int col = 0; col < 80; ++col)
+          ASSERT_EQ(testing::display(kept->con).at(row, col).attr,
+                    testing::display(fresh->con).at(row, col).attr)
+              << "form " << form << " step " << step;
+      }
+    }
+  }
 }
 
 // A different value in every part of the reading, so that no two can be

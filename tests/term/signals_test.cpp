@@ -108,6 +108,8 @@ TEST(SignalsInstallTest, IgnoredAtStartStaysIgnored) {
   std::string failure;
   ASSERT_TRUE(signals::install(failure)) << failure;
   EXPECT_EQ(dispositionof(SIGHUP), SIG_IGN);
+  EXPECT_TRUE(signals::ignoredatstart(SIGHUP));
+  EXPECT_FALSE(signals::ignoredatstart(SIGTSTP));
   // The size of the terminal always matters.
   EXPECT_NE(dispositionof(SIGWINCH), SIG_IGN);
   raise(SIGHUP);
