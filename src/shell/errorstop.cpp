@@ -29,10 +29,9 @@ void errorstop(console& con, int number) {
   // The stop stays inside the rows the form used, so that a terminal that
   // fits the form shows it: down to the current window's bottom line.
   int lastrow = screen::rows - 1;
-  if (const auto inner = con.innerarea(con.currentwindow()))
-    lastrow = std::min(lastrow, std::max(inner->top + inner->height, 1));
+  if (const auto bottom = con.lastrow()) lastrow = std::min(lastrow, std::max(*bottom, 1));
   const int messagerow = std::min(defaultmessagerow, lastrow);
-  con.openwindow(errorwindownumber, plainattr, 0, "", 0, 0, screen::rows, screen::cols);
+  con.openwindow(errorwindownumber, plainattr, 0, 0, 0, screen::rows, screen::cols);
 
   std::string line = formatint(number);
   if (line.size() < 4) line.insert(0, 4 - line.size(), ' ');

@@ -38,7 +38,7 @@ struct ran {
 // folder of forms is the test's own (`confighome`), never the real one.
 ran runplain(const std::vector<std::string>& args, const fs::path& workdir,
              const fs::path& confighome = "/nonexistent",
-             const std::string& program = QUINTARO_BINARY) {
+             const std::string& program = QUINTARO_BINARY, std::string_view locale = "") {
   std::array<int, 2> out{}, err{};
   if (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0)
     throw std::runtime_error("pipe2 failed");
@@ -53,7 +53,7 @@ ran runplain(const std::vector<std::string>& args, const fs::path& workdir,
   std::vector<char*> argv;
   for (auto& a : argstore) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envstore = terminalenv("");
+  std::vector<std::string> envstore = terminalenv("", locale);
   envstore.push_back("XDG_CONFIG_HOME=" + confighome.string());
   std::vector<char*> envp;
   for (auto& e : envstore) envp.push_back(e.data());
@@ -227,6 +227,10 @@ TEST(quintarocommandline, AFormByNameAndTheList) {
   EXPECT_EQ(r.out, "loan\t" + (q.userforms() / "loan.fmt").string() + "\t\n" + "quintaro\t" +
                        (q.installed() / "QUINTARO.FMT").string() +
                        "\tQ U I N T A R O   .   scientific calculator\n");  // not UTF-8: ASCII
+  // In a UTF-8 locale the titles are in UTF-8.
+  r = runplain({"--list"}, dir.path(), q.config.path(), q.program(), "C.UTF-8");
+  EXPECT_NE(r.out.find("\tQ U I N T A R O   \u00B7   scientific calculator\n"), std::string::npos)
+      << r.out;
 
   r = run({"nosuch"});
   EXPECT_EQ(r.status, 2);
