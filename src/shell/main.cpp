@@ -76,6 +76,8 @@ quintaro::formplaces places() {
 
 // --list: name, file and title, separated by tabs.
 std::string listing(const quintaro::formplaces& where) {
+  // The titles in the user's character set, which only the locale tells.
+  std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::string text;
   for (const auto& f : quintaro::listforms(where))
