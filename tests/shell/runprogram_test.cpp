@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <vector>
@@ -191,14 +192,20 @@ TEST(RunForm, AFormWithoutFieldsPaintsItsTextsAndHasNoResult) {
   EXPECT_EQ(testing::rowtext(testing::display(con), 2).substr(2, 5), "Hello");
 }
 
-TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
+// A 5 by 30 form of real fields on rows 1 to 3, in this order, with the
+// operands' texts.
+formdb calcform(std::initializer_list<const char*> names, const char* first, const char* second) {
   formdb db;
   db.add({rec::windowsize{5, 30}});
-  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
-  db.add({field("SecondNo", fieldtype::real, 2, 2, 23)});
-  db.add({field("Mult", fieldtype::real, 3, 2, 23)});
-  db.add({rec::value{"FirstNo", "1e200"}});
-  db.add({rec::value{"SecondNo", "1e200"}});
+  int row = 1;
+  for (const char* name : names) db.add({field(name, fieldtype::real, row++, 2, 23)});
+  db.add({rec::value{"FirstNo", first}});
+  db.add({rec::value{"SecondNo", second}});
+  return db;
+}
+
+TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
+  formdb db = calcform({"FirstNo", "SecondNo", "Mult"}, "1e200", "1e200");
   memorybackend mb;
   console con(mb);
   mb.type(" ");
@@ -240,14 +247,7 @@ class breakingbackend : public memorybackend {
 
 // A form whose first paint raises error 1014 (1e300 / 1e-300).
 formdb divisionform() {
-  formdb db;
-  db.add({rec::windowsize{5, 30}});
-  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
-  db.add({field("Quo", fieldtype::real, 2, 2, 23)});
-  db.add({field("SecondNo", fieldtype::real, 3, 2, 23)});
-  db.add({rec::value{"FirstNo", "1e300"}});
-  db.add({rec::value{"SecondNo", "1e-300"}});
-  return db;
+  return calcform({"FirstNo", "Quo", "SecondNo"}, "1e300", "1e-300");
 }
 
 // A backend whose user's terminal is closed as soon as the program rests.
