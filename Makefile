@@ -10,7 +10,8 @@ TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang \
                  libclang-rt-dev tmux dpkg-dev debhelper file lintian \
                  bash-completion zsh fish
 DEB_PACKAGES := dpkg-dev file
-BENCH_PACKAGES := libbenchmark-dev libvterm-dev
+# bc and qalc only for the figures of -e beside them (bench/evalbench.cpp).
+BENCH_PACKAGES := libbenchmark-dev libvterm-dev bc qalc
 FUZZ_PACKAGES := clang libclang-rt-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 # Seconds each fuzz target runs: `make fuzz`, and the short run of `make test`.
@@ -18,8 +19,10 @@ FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 25
 # Where `make deb` builds.
 DEB_DIR ?= build-deb
-# Where `make install` puts the program and its files (DESTDIR before it).
+# Where `make install` puts the program and its files (DESTDIR before it),
+# and the build it installs from.
 PREFIX ?= /usr/local
+BUILD_DIR ?= build
 
 .PHONY: deps deps-test deps-deb deps-bench deps-fuzz build run test bench clean deb fuzz \
         install uninstall
@@ -74,24 +77,27 @@ fuzz: deps-fuzz
 
 bench: deps-bench
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build --target numbers_bench
+	cmake --build build --target numbers_bench evalbench
 	build/bench/numbers_bench
+	build/bench/evalbench
 
 # The program, its forms, completions and documents under PREFIX; DESTDIR
 # stages them elsewhere, as packagers do. build/install_manifest.txt keeps
 # the list that `make uninstall` removes again.
 install: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build build --target installfiles
-	cmake --install build --prefix $(PREFIX)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD_DIR) --target installfiles
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 uninstall:
-	@[ -f build/install_manifest.txt ] || { echo "nothing installed from build/ (make install)" >&2; exit 1; }
-	xargs -d '\n' rm -f -- < build/install_manifest.txt
+	@[ -f $(BUILD_DIR)/install_manifest.txt ] || \
+	  { echo "nothing installed from $(BUILD_DIR)/ (make install)" >&2; exit 1; }
+	@# The list names the files without DESTDIR.
+	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' rm -f --
 	@# Only the program's own folders, never a shared one left empty.
 	-rmdir "$(DESTDIR)$(PREFIX)/share/quintaro/examples" "$(DESTDIR)$(PREFIX)/share/quintaro" \
 	  "$(DESTDIR)$(PREFIX)/share/doc/quintaro" 2>/dev/null
-	rm -f build/install_manifest.txt
+	rm -f $(BUILD_DIR)/install_manifest.txt
 
 clean:
 	rm -rf build build-test build-deb build-fuzz

@@ -27,11 +27,21 @@ constexpr std::array<std::string_view, 5> kinds = {
     "% * 1.5 - ln(A) + Memory",
 };
 
+// The same with the words form authors reach for: money in cents with a
+// choice for a zero rate, comparisons, min and max, mod and floor.
+constexpr std::array<std::string_view, 5> choices = {
+    "round(A * B + A / 3 - 1, 2)",
+    "round(if(B = 0, A / 72, A * B / 1200 / (1 - (1 + B / 1200) ^ -(A * 12))), 2)",
+    "if(A > B, sqrt(A ^ 2 - B ^ 2), 0) + (A >= 6)",
+    "max(min(A, B), mod(A * 7, B), floor(B)) + ceil(A / 4)",
+    "if(% < 0, 0, round(% * 1.5 - ln(A) + Memory, -1))",
+};
+
 std::string nameof(int i) {
   return "F" + std::to_string(i);
 }
 
-formdb formulaform() {
+formdb formulaform(const std::array<std::string_view, 5>& formulas = kinds) {
   formdb db;
   db.add({rec::field{"A", fieldtype::real, 0, 0, 23}});
   db.add({rec::field{"B", fieldtype::real, 1, 0, 23}});
@@ -39,8 +49,8 @@ formdb formulaform() {
     db.add({rec::field{nameof(i), fieldtype::real, 2, 0, 23}});
     rec::formula f;
     f.name = nameof(i);
-    f.text = std::string(kinds[static_cast<std::size_t>(i) % kinds.size()]);
-    if (const auto at = f.text.find('%'); at != std::string::npos)
+    f.text = std::string(formulas[static_cast<std::size_t>(i) % formulas.size()]);
+    for (auto at = f.text.find('%'); at != std::string::npos; at = f.text.find('%'))
       f.text.replace(at, 1, nameof(i - 1));
     db.add({std::move(f)});
   }
@@ -52,8 +62,7 @@ formdb formulaform() {
 }
 
 // The repaint's share: the evaluation and the 50 texts.
-void BM_Formulas50Repaint(benchmark::State& state) {
-  formdb db = formulaform();
+void repaints(benchmark::State& state, formdb db) {
   std::vector<std::string> names;
   for (int i = 0; i < formulacount; ++i) names.push_back(nameof(i));
   const clockface now;
@@ -63,7 +72,16 @@ void BM_Formulas50Repaint(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * formulacount);
 }
+
+void BM_Formulas50Repaint(benchmark::State& state) {
+  repaints(state, formulaform());
+}
 BENCHMARK(BM_Formulas50Repaint);
+
+void BM_Formulas50RepaintChoices(benchmark::State& state) {
+  repaints(state, formulaform(choices));
+}
+BENCHMARK(BM_Formulas50RepaintChoices);
 
 // The evaluation alone.
 void BM_Formulas50Evaluate(benchmark::State& state) {

@@ -6,11 +6,11 @@ _quintaro() {
   _init_completion || return
 
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '-h --help --version --list --check --print' -- "$cur"))
+    COMPREPLY=($(compgen -W '-h --help --version --list --check --print -e --expression --eval --json' -- "$cur"))
     return
   fi
   case $prev in
-    -h | --help | --version | --list) return ;;
+    -h | --help | --version | --list | -e | --expression) return ;;
   esac
 
   local name names=()

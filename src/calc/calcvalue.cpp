@@ -178,7 +178,7 @@ std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in,
                                      std::string_view name) {
   // A formula is never for a calculator field, so it may be looked for first.
   if (const auto* formulas = db.compiledformulas())
-    if (const auto result = formulas->resultof(name)) return *result ? shown(**result) : zero();
+    if (const auto result = formulas->resultof(name)) return *result ? shown(**result) : "";
   if (const auto field = calcfieldof(name)) return calctext(db, in, *field);
   const auto text = db.textof(name);
   if (!text) return std::nullopt;

@@ -29,7 +29,7 @@ calcinputs readinputs(const formdb& db, const clockface& now);
 // The text a field shows: a computed result, the constant, the clock, the
 // memory, or an input field's stored text (none when it has no text).
 // A formula field shows its formula's result as of the last evaluation
-// (calc/formulas.h).
+// (calc/formulas.h), the empty text for no result.
 std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in, std::string_view name);
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now, std::string_view name);
 

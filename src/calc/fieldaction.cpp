@@ -14,6 +14,7 @@ namespace {
 struct action {
   std::string_view target;
   std::string_view source;
+  bool formula = false;  // the source is a formula field
 };
 
 // The names come from the tables, not from the caller, who may hold its name
@@ -25,23 +26,36 @@ std::optional<action> actionof(const formdb& db, std::string_view name) noexcept
     return action{"Memory", nameof(*field)};
   // A formula field is a result too; its records stay as loaded.
   for (const rec::formula& f : db.formulas())
-    if (f.name == name) return action{"Memory", f.name};
+    if (f.name == name) return action{"Memory", f.name, true};
   return std::nullopt;
+}
+
+// No source is a clock field, so no reading of the clock is needed; every
+// source (a result field or the memory) always has a text.
+std::string sourcetext(formdb& db, const action& act) {
+  evaluateformulas(db);
+  return calcvalue(db, clockface{}, act.source).value();
 }
 
 }  // namespace
 
-bool fieldaction(formdb& db, std::string_view name) {
+actionresult fieldaction(formdb& db, std::string_view name) {
   const auto act = actionof(db, name);
-  if (!act) return false;
-  db.removevalues(act->target);
-  evaluateformulas(db);
-  // A run-time error here stops the program with the target already removed.
-  // No source is a clock field, so no reading of the clock is needed.
-  auto text = calcvalue(db, clockface{}, act->source);
-  // Every source (a result field or the memory) always has a text.
-  db.recordvalue(fieldname(act->target), std::move(text).value());
-  return true;
+  if (!act) return actionresult::none;
+  std::string text;
+  if (act->formula) {
+    // Taken before the memory goes, since the formula may read it: what the
+    // field shows, or nothing at all when that is blank.
+    text = sourcetext(db, *act);
+    if (text.empty()) return actionresult::refused;
+    db.removevalues(act->target);
+  } else {
+    // A run-time error here stops the program with the target already removed.
+    db.removevalues(act->target);
+    text = sourcetext(db, *act);
+  }
+  db.recordvalue(fieldname(act->target), std::move(text));
+  return actionresult::done;
 }
 
 }  // namespace quintaro

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
+#include "calc/formulamath.h"
 #include "calc/parsereal.h"
 #include "numbers/reals.h"
 #include "text/quoted.h"
@@ -13,24 +15,55 @@ namespace quintaro {
 
 namespace {
 
+constexpr std::size_t many = std::numeric_limits<std::size_t>::max();
+
 struct function {
   std::string_view name;
-  formulaop op;
+  formulaop op;                     // for `if`, its first jump
+  std::size_t least = 1, most = 1;  // arguments
+  // The first eleven were the language's words from the start; the names
+  // added later may still name a field wherever no '(' follows them.
+  bool reserved = false;
 };
 
-constexpr std::array<function, 11> functions = {{
-    {"sqrt", formulaop::sqrt},
-    {"abs", formulaop::abs},
-    {"exp", formulaop::exp},
-    {"ln", formulaop::ln},
-    {"log", formulaop::log},
-    {"sin", formulaop::sin},
-    {"cos", formulaop::cos},
-    {"tan", formulaop::tan},
-    {"atan", formulaop::atan},
-    {"rad", formulaop::rad},
-    {"deg", formulaop::deg},
+constexpr std::array<function, 20> functions = {{
+    {"sqrt", formulaop::sqrt, 1, 1, true},
+    {"abs", formulaop::abs, 1, 1, true},
+    {"exp", formulaop::exp, 1, 1, true},
+    {"ln", formulaop::ln, 1, 1, true},
+    {"log", formulaop::log, 1, 1, true},
+    {"sin", formulaop::sin, 1, 1, true},
+    {"cos", formulaop::cos, 1, 1, true},
+    {"tan", formulaop::tan, 1, 1, true},
+    {"atan", formulaop::atan, 1, 1, true},
+    {"rad", formulaop::rad, 1, 1, true},
+    {"deg", formulaop::deg, 1, 1, true},
+    {"asin", formulaop::asin},
+    {"acos", formulaop::acos},
+    {"round", formulaop::round, 1, 2},
+    {"floor", formulaop::floor},
+    {"ceil", formulaop::ceil},
+    {"min", formulaop::min, 1, many},
+    {"max", formulaop::max, 1, many},
+    {"mod", formulaop::mod, 2, 2},
+    {"if", formulaop::jumpifzero, 3, 3},
 }};
+
+const function* functionnamed(std::string_view name) {
+  const auto f = std::find_if(functions.begin(), functions.end(),
+                              [&](const function& g) { return g.name == name; });
+  return f == functions.end() ? nullptr : &*f;
+}
+
+// "if takes three arguments", "round takes one or two arguments".
+std::string arity(const function& f) {
+  static constexpr std::array<const char*, 4> counts = {"", "one", "two", "three"};
+  std::string out = std::string(f.name) + " takes ";
+  if (f.most == many) return out + counts[f.least] + " or more arguments";
+  out += counts[f.least];
+  if (f.most != f.least) out += std::string(" or ") + counts[f.most];
+  return out + (f.most == 1 ? " argument" : " arguments");
+}
 
 bool isdigit(char c) {
   return c >= '0' && c <= '9';
@@ -44,13 +77,23 @@ bool wordchar(char c) {
   return wordstart(c) || isdigit(c);
 }
 
-enum class tokenkind : std::uint8_t { end, number, word, quoted, op, open, close, comma, bad };
+enum class tokenkind : std::uint8_t {
+  end,
+  number,
+  word,
+  quoted,
+  op,       // + - * / ^
+  compare,  // = <> < <= > >=
+  open,
+  close,
+  comma,
+  bad
+};
 
 struct token {
   tokenkind kind = tokenkind::end;
   std::size_t at = 0;
   std::string_view text;  // the characters; a quoted name without its quotes
-  char op = 0;            // + - * / ^
 };
 
 class lexer {
@@ -65,21 +108,14 @@ class lexer {
     const char c = s_[pos_];
     if (isdigit(c) || (c == '.' && pos_ + 1 < s_.size() && isdigit(s_[pos_ + 1]))) return number();
     if (wordstart(c)) {
-      const std::size_t from = pos_;
       while (pos_ < s_.size() && wordchar(s_[pos_])) ++pos_;
-      return {tokenkind::word, from, s_.substr(from, pos_ - from)};
+      return taken(tokenkind::word, t.at);
     }
     if (c == '"') {
       const std::size_t close = s_.find('"', pos_ + 1);
-      if (close == std::string_view::npos) {
-        t.kind = tokenkind::bad;
-        t.text = "name not closed";
-        return t;
-      }
-      t.kind = tokenkind::quoted;
-      t.text = s_.substr(pos_ + 1, close - pos_ - 1);
+      if (close == std::string_view::npos) return {tokenkind::bad, t.at, "name not closed"};
       pos_ = close + 1;
-      return t;
+      return {tokenkind::quoted, t.at, s_.substr(t.at + 1, close - t.at - 1)};
     }
     ++pos_;
     switch (c) {
@@ -88,22 +124,23 @@ class lexer {
       case '*':
       case '/':
       case '^':
-        t.kind = tokenkind::op;
-        t.op = c;
-        return t;
+        return taken(tokenkind::op, t.at);
+      case '=':
+        return taken(tokenkind::compare, t.at);
+      case '<':
+        if (pos_ < s_.size() && (s_[pos_] == '=' || s_[pos_] == '>')) ++pos_;
+        return taken(tokenkind::compare, t.at);
+      case '>':
+        if (pos_ < s_.size() && s_[pos_] == '=') ++pos_;
+        return taken(tokenkind::compare, t.at);
       case '(':
-        t.kind = tokenkind::open;
-        return t;
+        return taken(tokenkind::open, t.at);
       case ')':
-        t.kind = tokenkind::close;
-        return t;
+        return taken(tokenkind::close, t.at);
       case ',':
-        t.kind = tokenkind::comma;
-        return t;
+        return taken(tokenkind::comma, t.at);
       default:
-        t.kind = tokenkind::bad;
-        t.text = s_.substr(t.at, 1);
-        return t;
+        return taken(tokenkind::bad, t.at);
     }
   }
 
@@ -115,8 +152,13 @@ class lexer {
   }
 
  private:
-  // Digits with at most one point, then an exponent only when digits follow
-  // its letter (and sign): the text that parsereal reads to the same double.
+  token taken(tokenkind kind, std::size_t from) const {
+    return {kind, from, s_.substr(from, pos_ - from)};
+  }
+
+  // The longest text that a typed number's reading takes, its sign aside:
+  // digits with at most one point, then a letter E with its sign and
+  // digits, if any, so that '1e' is 1 here as when typed.
   token number() {
     const std::size_t from = pos_;
     while (pos_ < s_.size() && isdigit(s_[pos_])) ++pos_;
@@ -125,14 +167,11 @@ class lexer {
       while (pos_ < s_.size() && isdigit(s_[pos_])) ++pos_;
     }
     if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
-      std::size_t p = pos_ + 1;
-      if (p < s_.size() && (s_[p] == '+' || s_[p] == '-')) ++p;
-      if (p < s_.size() && isdigit(s_[p])) {
-        while (p < s_.size() && isdigit(s_[p])) ++p;
-        pos_ = p;
-      }
+      ++pos_;
+      if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
+      while (pos_ < s_.size() && isdigit(s_[pos_])) ++pos_;
     }
-    return {tokenkind::number, from, s_.substr(from, pos_ - from)};
+    return taken(tokenkind::number, from);
   }
 
   std::string_view s_;
@@ -140,19 +179,33 @@ class lexer {
 };
 
 std::string describe(const token& t) {
-  if (t.kind != tokenkind::bad) return {};
   if (t.text.size() != 1) return std::string(t.text);
   const auto c = static_cast<unsigned char>(t.text.front());
   if (c > 32 && c < 127) return std::string("unexpected character '") + t.text.front() + "'";
   return "unexpected character " + std::to_string(c);
 }
 
+formulaop comparison(std::string_view op) {
+  if (op == "=") return formulaop::equal;
+  if (op == "<>") return formulaop::notequal;
+  if (op == "<") return formulaop::less;
+  if (op == "<=") return formulaop::lessequal;
+  if (op == ">") return formulaop::greater;
+  return formulaop::greaterequal;
+}
+
+bool takestwo(formulaop op) {
+  return op >= formulaop::add && op <= formulaop::roundto;
+}
+
 // Recursive descent, one token ahead, emitting postfix steps as it goes:
-//   sum     = product { ("+" | "-") product }
-//   product = signed { ("*" | "/") signed }
-//   signed  = "-" signed | power
-//   power   = primary [ "^" signed ]          (so ^ groups to the right)
-//   primary = number | name | "pi" | function "(" sum ")" | "(" sum ")"
+//   expression = sum [ compare sum ]           (comparisons do not chain)
+//   sum        = product { ("+" | "-") product }
+//   product    = signed { ("*" | "/") signed }
+//   signed     = "-" signed | power
+//   power      = primary [ "^" signed ]        (so ^ groups to the right)
+//   primary    = number | name | "pi" | function "(" expression { "," expression } ")"
+//              | "(" expression ")"
 // Every rule gives false once error_ is set; nesting is capped by depth_.
 class compiler {
  public:
@@ -161,7 +214,7 @@ class compiler {
   std::variant<compiledformula, formulaerror> run() {
     advance();
     if (tok_.kind == tokenkind::end) return formulaerror{tok_.at, "the formula is empty"};
-    if (sum() && tok_.kind != tokenkind::end) {
+    if (expression() && tok_.kind != tokenkind::end) {
       if (tok_.kind == tokenkind::close)
         fail("')' without its '('");
       else
@@ -187,22 +240,12 @@ class compiler {
 
   void emit(formulaop op, std::uint32_t arg = 0) {
     out_.steps.push_back({op, arg});
-    switch (op) {
-      case formulaop::number:
-      case formulaop::name:
-        out_.stackdepth = std::max(out_.stackdepth, ++height_);
-        break;
-      case formulaop::add:
-      case formulaop::subtract:
-      case formulaop::multiply:
-      case formulaop::divide:
-      case formulaop::power:
-        --height_;
-        break;
-      default:
-        break;
-    }
+    if (op == formulaop::number || op == formulaop::name)
+      out_.stackdepth = std::max(out_.stackdepth, ++height_);
+    else if (op == formulaop::jumpifzero || takestwo(op))
+      --height_;
   }
+  std::uint32_t here() const { return static_cast<std::uint32_t>(out_.steps.size()); }
 
   bool enter() {
     if (++depth_ > maxformuladepth)
@@ -210,12 +253,25 @@ class compiler {
     return true;
   }
 
+  bool isop(char c) const { return tok_.kind == tokenkind::op && tok_.text.front() == c; }
+
+  bool expression() {
+    if (!sum()) return false;
+    if (tok_.kind != tokenkind::compare) return true;
+    const formulaop op = comparison(tok_.text);
+    advance();
+    if (!sum()) return false;
+    if (tok_.kind == tokenkind::compare) return fail("comparisons do not chain");
+    emit(op);
+    return true;
+  }
+
   // One level of operators that group to the left, over the level `next`.
   template <bool (compiler::*next)()>
   bool leftgrouped(char first, formulaop firstop, char second, formulaop secondop) {
     if (!(this->*next)()) return false;
-    while (tok_.kind == tokenkind::op && (tok_.op == first || tok_.op == second)) {
-      const formulaop op = tok_.op == first ? firstop : secondop;
+    while (isop(first) || isop(second)) {
+      const formulaop op = isop(first) ? firstop : secondop;
       advance();
       if (!(this->*next)()) return false;
       emit(op);
@@ -232,7 +288,7 @@ class compiler {
   }
 
   bool signedterm() {
-    if (tok_.kind == tokenkind::op && tok_.op == '-') {
+    if (isop('-')) {
       if (!enter()) return false;
       advance();
       if (!signedterm()) return false;
@@ -245,7 +301,7 @@ class compiler {
 
   bool power() {
     if (!primary()) return false;
-    if (tok_.kind != tokenkind::op || tok_.op != '^') return true;
+    if (!isop('^')) return true;
     if (!enter()) return false;
     advance();
     if (!signedterm()) return false;
@@ -254,38 +310,36 @@ class compiler {
     return true;
   }
 
+  void constant(double x) {
+    out_.numbers.push_back(x);
+    emit(formulaop::number, static_cast<std::uint32_t>(out_.numbers.size() - 1));
+    advance();
+  }
+
   bool primary() {
     switch (tok_.kind) {
-      case tokenkind::number: {
+      case tokenkind::number:
         // Always read: the lexer takes only texts that parsereal reads.
-        out_.numbers.push_back(parsereal(tok_.text).value_or(0.0));
-        emit(formulaop::number, static_cast<std::uint32_t>(out_.numbers.size() - 1));
-        advance();
+        constant(parsereal(tok_.text).value_or(0.0));
         return true;
-      }
-      case tokenkind::word:
+      case tokenkind::word: {
         if (lex_.nextis('(')) return call();
         if (tok_.text == "pi") {
-          out_.numbers.push_back(std::numbers::pi);
-          emit(formulaop::number, static_cast<std::uint32_t>(out_.numbers.size() - 1));
-          advance();
+          constant(std::numbers::pi);
           return true;
         }
-        for (const function& f : functions)
-          if (f.name == tok_.text) return fail("expected '(' after " + std::string(f.name));
+        const function* f = functionnamed(tok_.text);
+        if (f && f->reserved) return fail("expected '(' after " + std::string(f->name));
         return name();
+      }
       case tokenkind::quoted:
         if (tok_.text.empty()) return fail("empty name");
         return name();
       case tokenkind::open: {
         if (!enter()) return false;
         advance();
-        if (!sum()) return false;
-        if (tok_.kind != tokenkind::close) {
-          if (tok_.kind == tokenkind::end) return fail("expected ')'");
-          return unexpected("expected an operator or ')'");
-        }
-        advance();
+        if (!expression()) return false;
+        if (!closing("expected an operator or ')'")) return false;
         --depth_;
         return true;
       }
@@ -294,6 +348,16 @@ class compiler {
       default:
         return unexpected("expected a number, a name or '('");
     }
+  }
+
+  // The ')' that ends a group or a call.
+  bool closing(std::string expected) {
+    if (tok_.kind == tokenkind::close) {
+      advance();
+      return true;
+    }
+    if (tok_.kind == tokenkind::end) return fail("expected ')'");
+    return unexpected(std::move(expected));
   }
 
   bool name() {
@@ -307,22 +371,45 @@ class compiler {
 
   bool call() {
     const token fn = tok_;
-    const auto f = std::find_if(functions.begin(), functions.end(),
-                                [&](const function& g) { return g.name == fn.text; });
-    if (f == functions.end()) return fail("unknown function " + std::string(fn.text));
+    const function* f = functionnamed(fn.text);
+    if (!f) return fail("unknown function " + std::string(fn.text));
     if (!enter()) return false;
     advance();  // the name
     advance();  // its parenthesis
-    const std::string arity = std::string(fn.text) + " takes one argument";
-    if (tok_.kind == tokenkind::close) return fail(fn.at, arity);
-    if (!sum()) return false;
-    if (tok_.kind == tokenkind::comma) return fail(fn.at, arity);
-    if (tok_.kind != tokenkind::close) {
-      if (tok_.kind == tokenkind::end) return fail("expected ')'");
-      return unexpected("expected an operator or ')'");
+    std::size_t count = 0;
+    std::array<std::uint32_t, 2> jumps{};  // of `if`: past its first and its second argument
+    std::size_t height = 0;                // of `if`: before either branch
+    for (bool more = tok_.kind != tokenkind::close; more;) {
+      if (!expression()) return false;
+      ++count;
+      if (f->op == formulaop::jumpifzero && count < 3) {
+        // Only the branch taken is computed.
+        if (count == 2) {
+          jumps[1] = here();
+          emit(formulaop::jump);
+          out_.steps[jumps[0]].arg = here();
+          height_ = height;
+        } else {
+          jumps[0] = here();
+          emit(formulaop::jumpifzero);
+          height = height_;
+        }
+      } else if ((f->op == formulaop::min || f->op == formulaop::max) && count > 1) {
+        emit(f->op);
+      }
+      more = tok_.kind == tokenkind::comma;
+      if (more && count == f->most) return fail(fn.at, arity(*f));
+      if (more) advance();
     }
-    advance();
-    emit(f->op);
+    if (!closing(f->most > 1 ? "expected an operator, ',' or ')'" : "expected an operator or ')'"))
+      return false;
+    if (count < f->least) return fail(fn.at, arity(*f));
+    if (f->op == formulaop::jumpifzero)
+      out_.steps[jumps[1]].arg = here();
+    else if (f->op == formulaop::round && count == 2)
+      emit(formulaop::roundto);
+    else if (f->op != formulaop::min && f->op != formulaop::max)
+      emit(f->op);
     --depth_;
     return true;
   }
@@ -339,32 +426,95 @@ bool iszero(double x) noexcept {
   return real::equal(x, 0.0);
 }
 
-// Below this every double is an integer.
-constexpr double exactintegers = 9007199254740992.0;  // 2^53
+double truth(bool b) noexcept {
+  return b ? 1.0 : 0.0;
+}
 
-// x ^ y. An integer exponent multiplies (or divides) the base by itself, so
-// small powers are exact and a negative base works; any other exponent needs
-// a base of at least 0 and goes through the logarithm.
-std::optional<double> power(double x, double y) {
-  if (real::less(real::abs(y), exactintegers) && std::trunc(y) == y) {
-    auto n = static_cast<std::uint64_t>(real::abs(y));
-    double result = 1.0;
-    double base = x;
-    // The base is squared only while bits of n remain, so no square is
-    // formed beyond the power itself.
-    for (;;) {
-      if ((n & 1) != 0) result = real::multiply(result, base);
-      n >>= 1;
-      if (n == 0) break;
-      base = real::multiply(base, base);
-    }
-    if (!real::less(y, 0.0)) return result;
-    if (iszero(result)) return std::nullopt;
-    return real::divide(1.0, result);
+// The operators of two operands, `a` the left one. The first four are the
+// real services' checked arithmetic.
+std::optional<double> twooperands(formulaop op, double a, double y) {
+  switch (op) {
+    case formulaop::add:
+      return real::add(a, y);
+    case formulaop::subtract:
+      return real::subtract(a, y);
+    case formulaop::multiply:
+      return real::multiply(a, y);
+    case formulaop::divide:
+      if (iszero(y)) return std::nullopt;
+      return real::divide(a, y);
+    case formulaop::power:
+      return formulamath::power(a, y);
+    case formulaop::equal:
+      return truth(real::equal(a, y));
+    case formulaop::notequal:
+      return truth(!real::equal(a, y));
+    case formulaop::less:
+      return truth(real::less(a, y));
+    case formulaop::lessequal:
+      return truth(!real::less(y, a));
+    case formulaop::greater:
+      return truth(real::less(y, a));
+    case formulaop::greaterequal:
+      return truth(!real::less(a, y));
+    case formulaop::min:
+      return real::less(y, a) ? y : a;
+    case formulaop::max:
+      return real::less(a, y) ? y : a;
+    case formulaop::mod:
+      return formulamath::mod(a, y);
+    default:  // roundto
+      return formulamath::roundto(a, y);
   }
-  if (iszero(x)) return real::less(0.0, y) ? std::optional(0.0) : std::nullopt;
-  if (real::less(x, 0.0)) return std::nullopt;
-  return real::exp(real::multiply(real::ln(x), y));
+}
+
+bool within(double x, double low, double high) noexcept {
+  return !real::less(x, low) && !real::less(high, x);
+}
+
+std::optional<double> oneoperand(formulaop op, double x) {
+  switch (op) {
+    case formulaop::negate:
+      return -x;
+    case formulaop::sqrt:
+      if (real::less(x, 0.0)) return std::nullopt;
+      return real::sqrt(x);
+    case formulaop::abs:
+      return real::abs(x);
+    case formulaop::exp:
+      return real::exp(x);
+    case formulaop::ln:
+      if (!real::less(0.0, x)) return std::nullopt;
+      return real::ln(x);
+    case formulaop::log:
+      if (!real::less(0.0, x)) return std::nullopt;
+      return real::log10(x);
+    case formulaop::sin:
+      return real::sin(x);
+    case formulaop::cos:
+      return real::cos(x);
+    case formulaop::tan:
+      return real::tan(x);
+    case formulaop::asin:
+      if (!within(x, -1.0, 1.0)) return std::nullopt;
+      return std::asin(x);
+    case formulaop::acos:
+      if (!within(x, -1.0, 1.0)) return std::nullopt;
+      return std::acos(x);
+    case formulaop::atan:
+      return real::arctan(x);
+    case formulaop::rad:
+      // As the calculator turns degrees into radians: the product first.
+      return real::divide(real::multiply(x, std::numbers::pi), real::fromint(180));
+    case formulaop::deg:
+      return real::divide(real::multiply(x, real::fromint(180)), std::numbers::pi);
+    case formulaop::round:
+      return std::round(x);
+    case formulaop::floor:
+      return std::floor(x);
+    default:  // ceil
+      return std::ceil(x);
+  }
 }
 
 }  // namespace
@@ -376,97 +526,59 @@ std::variant<compiledformula, formulaerror> compileformula(std::string_view text
   return compiler(text).run();
 }
 
+std::variant<compiledformula, formulaerror> compileexpression(std::string_view text) {
+  auto compiled = compileformula(text);
+  if (const auto* f = std::get_if<compiledformula>(&compiled); f && !f->names.empty())
+    return formulaerror{f->names.front().at,
+                        "unknown name " + formulanametext(f->names.front().name)};
+  return compiled;
+}
+
 std::optional<double> runformula(const compiledformula& f, std::span<const double> values,
                                  std::span<double> stack) {
   std::size_t top = 0;  // the numbers on the stack
-  for (const formulastep& s : f.steps) {
-    if (s.op == formulaop::number) {
-      stack[top++] = f.numbers[s.arg];
-      continue;
-    }
-    if (s.op == formulaop::name) {
-      stack[top++] = values[s.arg];
-      continue;
-    }
-    double& x = stack[top - 1];  // the top: a function's operand, or an operator's right one
-    if (s.op == formulaop::negate) {
-      x = -x;
-      continue;
-    }
-    if (s.op <= formulaop::power) {
-      const double y = stack[--top];
-      double& a = stack[top - 1];
-      switch (s.op) {
-        case formulaop::add:
-          a = real::add(a, y);
-          break;
-        case formulaop::subtract:
-          a = real::subtract(a, y);
-          break;
-        case formulaop::multiply:
-          a = real::multiply(a, y);
-          break;
-        case formulaop::divide:
-          if (iszero(y)) return std::nullopt;
-          a = real::divide(a, y);
-          break;
-        default: {
-          const auto r = power(a, y);
-          if (!r) return std::nullopt;
-          a = *r;
-          break;
-        }
-      }
-      continue;
-    }
+  std::size_t next = 0;
+  while (next < f.steps.size()) {
+    const formulastep s = f.steps[next++];
     switch (s.op) {
-      case formulaop::sqrt:
-        if (real::less(x, 0.0)) return std::nullopt;
-        x = real::sqrt(x);
-        break;
-      case formulaop::abs:
-        x = real::abs(x);
-        break;
-      case formulaop::exp:
-        x = real::exp(x);
-        break;
-      case formulaop::ln:
-        if (!real::less(0.0, x)) return std::nullopt;
-        x = real::ln(x);
-        break;
-      case formulaop::log:
-        if (!real::less(0.0, x)) return std::nullopt;
-        x = real::log10(x);
-        break;
-      case formulaop::sin:
-        x = real::sin(x);
-        break;
-      case formulaop::cos:
-        x = real::cos(x);
-        break;
-      case formulaop::tan:
-        x = real::tan(x);
-        break;
-      case formulaop::atan:
-        x = real::arctan(x);
-        break;
-      case formulaop::rad:
-        // As the calculator turns degrees into radians: the product first.
-        x = real::divide(real::multiply(x, std::numbers::pi), real::fromint(180));
-        break;
-      default:  // deg
-        x = real::divide(real::multiply(x, real::fromint(180)), std::numbers::pi);
+      case formulaop::number:
+        stack[top++] = f.numbers[s.arg];
+        continue;
+      case formulaop::name:
+        if (std::isnan(values[s.arg])) return std::nullopt;
+        stack[top++] = values[s.arg];
+        continue;
+      case formulaop::jump:
+        next = s.arg;
+        continue;
+      case formulaop::jumpifzero:
+        if (iszero(stack[--top])) next = s.arg;
+        continue;
+      default:
         break;
     }
+    std::optional<double> r;
+    if (takestwo(s.op)) {
+      const double y = stack[--top];
+      r = twooperands(s.op, stack[top - 1], y);
+    } else {
+      r = oneoperand(s.op, stack[top - 1]);
+    }
+    if (!r || std::isnan(*r)) return std::nullopt;
+    stack[top - 1] = *r;
   }
   return stack[0];
+}
+
+std::optional<double> runformula(const compiledformula& f) {
+  std::vector<double> stack(std::max<std::size_t>(f.stackdepth, 1));
+  return runformula(f, {}, stack);
 }
 
 std::string formulanametext(std::string_view name) {
   const bool plain = !name.empty() && wordstart(name.front()) &&
                      std::all_of(name.begin(), name.end(), wordchar) && name != "pi" &&
-                     std::none_of(functions.begin(), functions.end(),
-                                  [&](const function& f) { return f.name == name; });
+                     !functionnamed(name);
   if (plain) return std::string(name);
   return quoted(name);
 }

@@ -18,14 +18,28 @@ inline constexpr std::size_t maxformulalength = 1000;  // characters of one form
 inline constexpr int maxformuladepth = 40;  // parentheses, calls, minus signs and powers nested
 
 enum class formulaop : std::uint8_t {
-  number,  // push numbers[arg]
-  name,    // push values[arg]
+  number,      // push numbers[arg]
+  name,        // push values[arg]
+  jump,        // go on at step arg
+  jumpifzero,  // take the top; go on at step arg when it is 0
   negate,
+  // Two operands: the top is the right one.
   add,
   subtract,
   multiply,
   divide,
   power,
+  equal,
+  notequal,
+  less,
+  lessequal,
+  greater,
+  greaterequal,
+  min,
+  max,
+  mod,
+  roundto,
+  // One operand.
   sqrt,
   abs,
   exp,
@@ -34,9 +48,14 @@ enum class formulaop : std::uint8_t {
   sin,
   cos,
   tan,
+  asin,
+  acos,
   atan,
   rad,
   deg,
+  round,
+  floor,
+  ceil,
 };
 
 struct formulastep {
@@ -67,12 +86,21 @@ struct formulaerror {
 
 std::variant<compiledformula, formulaerror> compileformula(std::string_view text);
 
-// Runs the steps, `values` indexed by the `name` steps' args and `stack` with
-// room for stackdepth numbers. No result for a zero divisor, a square root or
-// logarithm outside its domain, or a power without a real value; a result out
-// of range raises the real services' run-time error.
+// A formula that reads no field (numbers, operators, functions, pi): any name
+// in it is refused as unknown.
+std::variant<compiledformula, formulaerror> compileexpression(std::string_view text);
+
+// Runs the steps, `values` indexed by the `name` steps' args (a NaN for a
+// name without a value) and `stack` with room for stackdepth numbers. No
+// result for a name without a value on the way taken, a zero divisor, a
+// function outside its domain or any result that would be not-a-number; a
+// sum, difference, product or quotient out of range raises the real
+// services' run-time error.
 std::optional<double> runformula(const compiledformula& f, std::span<const double> values,
                                  std::span<double> stack);
+
+// The same for a formula without names, on a stack of its own.
+std::optional<double> runformula(const compiledformula& f);
 
 // A name fit for a message: a plain word as it stands, anything else quoted
 // (text/quoted.h), so no byte of it can reach a terminal as a control.

@@ -1,7 +1,10 @@
 #include "calc/formulas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -42,107 +45,148 @@ bool isoperand(std::string_view name) {
 
 }  // namespace
 
-std::optional<formulafailure> compileformulas(formdb& db) {
-  db.setformulaprogram(nullptr);
-  const auto records = db.formulas();
-  if (records.empty()) return std::nullopt;
-  if (records.size() > maxformulas)
-    return atname(records[maxformulas], "more than " + std::to_string(maxformulas) + " formulas");
+// Compiles a form's formula records into a program, in steps: the records'
+// targets checked and their texts compiled, each name bound to the slot it
+// reads, the formulas ordered, and the program put together.
+class formulaloader {
+ public:
+  explicit formulaloader(const formdb& db) : db_(db), records_(db.formulas()) {
+    // Every name looked up once, so a form of many fields and long formulas
+    // loads in time linear in its size.
+    for (const rec::field& f : db.fields()) fields_.insert(f.name);
+    // The field each formula fills, by name: the first formula for it.
+    for (std::size_t i = 0; i < records_.size(); ++i)
+      formulaof_.emplace(records_[i].name, static_cast<std::uint32_t>(i));
+    // Each formula's result is the slot of its own number; the others follow.
+    for (const rec::formula& r : records_)
+      program_->slots_.push_back({formulaprogram::source::formula, r.name});
+    reads_.resize(records_.size());
+  }
 
-  // Every name looked up once, so a form of many fields and long formulas
-  // loads in time linear in its size.
-  std::unordered_set<std::string_view> fields;
-  for (const rec::field& f : db.fields()) fields.insert(f.name);
+  // The program, or the first formula (in file order) that cannot run.
+  std::variant<std::shared_ptr<formulaprogram>, formulafailure> load() {
+    if (records_.size() > maxformulas)
+      return atname(records_[maxformulas],
+                    "more than " + std::to_string(maxformulas) + " formulas");
+    for (std::size_t i = 0; i < records_.size(); ++i)
+      if (auto bad = compile(i)) return std::move(*bad);
+    auto order = orderformulas(reads_);
+    if (const auto* cycle = std::get_if<formulacycle>(&order)) return cyclefailure(*cycle);
+    assemble(std::get<std::vector<std::size_t>>(order));
+    return std::move(program_);
+  }
 
-  // The field each formula fills, by name: the first formula for it.
-  std::unordered_map<std::string_view, std::uint32_t> formulaof;
-  for (std::size_t i = 0; i < records.size(); ++i)
-    formulaof.emplace(records[i].name, static_cast<std::uint32_t>(i));
-
-  auto program = std::make_shared<formulaprogram>();
+ private:
   using slot = formulaprogram::slot;
-  // Each formula's result is the slot of its own number; the others follow.
-  for (const rec::formula& r : records)
-    program->slots_.push_back({formulaprogram::source::formula, r.name});
-  std::unordered_map<std::string, std::uint32_t> slotof;
 
-  std::vector<compiledformula> codes;
-  std::vector<std::vector<std::uint32_t>> slotsread(records.size());  // once each
-  std::vector<std::vector<std::size_t>> reads(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const rec::formula& r = records[i];
+  // Whether the record may have a formula: a field of the form's own that
+  // no earlier formula fills.
+  std::optional<formulafailure> targetfault(std::size_t i) const {
+    const rec::formula& r = records_[i];
     const std::string target = formulanametext(r.name);
     if (calcfieldof(r.name) || isoperand(r.name))
       return atname(r, target + " is a calculator field");
-    if (!fields.contains(r.name)) return atname(r, "no field record for " + target);
-    if (formulaof.at(r.name) != i) return atname(r, "a second formula for " + target);
+    if (!fields_.contains(r.name)) return atname(r, "no field record for " + target);
+    if (formulaof_.at(r.name) != i) return atname(r, "a second formula for " + target);
+    return std::nullopt;
+  }
 
+  std::optional<formulafailure> compile(std::size_t i) {
+    if (auto bad = targetfault(i)) return bad;
+    const rec::formula& r = records_[i];
     auto compiled = compileformula(r.text);
     if (const auto* bad = std::get_if<formulaerror>(&compiled))
       return attext(r, bad->at, bad->reason);
-    compiledformula code = std::move(std::get<compiledformula>(compiled));
+    codes_.push_back(std::move(std::get<compiledformula>(compiled)));
+    return bind(i, codes_.back());
+  }
 
-    // Bind each of the formula's names to its slot; different names have
-    // different slots.
-    std::vector<std::uint32_t>& bound = slotsread[i];
+  // Binds each of the formula's names to its slot (different names have
+  // different slots) and notes the formulas it reads.
+  std::optional<formulafailure> bind(std::size_t i, compiledformula& code) {
+    std::vector<std::uint32_t> bound;
     for (const formulaname& n : code.names) {
-      const std::string shown = formulanametext(n.name);
-      if (const auto f = formulaof.find(n.name); f != formulaof.end()) {
+      if (const auto f = formulaof_.find(n.name); f != formulaof_.end()) {
         bound.push_back(f->second);
-        reads[i].push_back(f->second);
+        reads_[i].push_back(f->second);
         continue;
       }
-      const auto field = calcfieldof(n.name);
-      if (field == calcfield::date || field == calcfield::time)
-        return attext(r, n.at, "the clock field " + shown + " has no number");
-      // The memory is there whether the form shows it or not.
-      if (field != calcfield::memory && !fields.contains(n.name))
-        return attext(r, n.at, "unknown name " + shown);
-      auto [at, added] = slotof.emplace(n.name, static_cast<std::uint32_t>(program->slots_.size()));
-      if (added)
-        program->slots_.push_back(field ? slot{formulaprogram::source::calculator, n.name, *field}
-                                        : slot{formulaprogram::source::input, n.name,
-                                               calcfield::memory, *db.idof(n.name)});
-      bound.push_back(at->second);
+      const auto s = slotof(n);
+      if (const auto* why = std::get_if<std::string>(&s)) return attext(records_[i], n.at, *why);
+      bound.push_back(std::get<std::uint32_t>(s));
     }
     for (formulastep& s : code.steps)
       if (s.op == formulaop::name) s.arg = bound[s.arg];
-    codes.push_back(std::move(code));
+    return std::nullopt;
   }
 
-  auto order = orderformulas(reads);
-  if (const auto* cycle = std::get_if<formulacycle>(&order)) {
-    const rec::formula& first = records[cycle->members[0]];
-    const std::string_view second = records[cycle->members[1]].name;
+  // The slot of a name that no formula fills, a calculator field or an input
+  // field; or why it has none.
+  std::variant<std::uint32_t, std::string> slotof(const formulaname& n) {
+    const std::string shown = formulanametext(n.name);
+    const auto field = calcfieldof(n.name);
+    if (field == calcfield::date || field == calcfield::time)
+      return "the clock field " + shown + " has no number";
+    // The memory is there whether the form shows it or not.
+    if (field != calcfield::memory && !fields_.contains(n.name)) return "unknown name " + shown;
+    auto& slots = program_->slots_;
+    auto [at, added] = slotof_.emplace(n.name, static_cast<std::uint32_t>(slots.size()));
+    if (added)
+      slots.push_back(field ? slot{formulaprogram::source::calculator, n.name, *field}
+                            : slot{formulaprogram::source::input, n.name, calcfield::memory,
+                                   *db_.idof(n.name)});
+    return at->second;
+  }
+
+  // Named from its first formula, at that formula's read of the next.
+  formulafailure cyclefailure(const formulacycle& cycle) const {
+    const rec::formula& first = records_[cycle.members[0]];
+    const std::string_view second = records_[cycle.members[1]].name;
     std::string path;
-    for (std::size_t m : cycle->members)
-      path += (path.empty() ? "" : " -> ") + formulanametext(records[m].name);
-    const auto& names = codes[cycle->members[0]].names;
+    for (std::size_t m : cycle.members)
+      path += (path.empty() ? "" : " -> ") + formulanametext(records_[m].name);
+    const auto& names = codes_[cycle.members[0]].names;
     const auto ref = std::find_if(names.begin(), names.end(),
                                   [&](const formulaname& n) { return n.name == second; });
     return attext(first, ref->at, "the formula depends on itself: " + path);
   }
 
-  std::size_t depth = 1;
-  for (std::size_t i : std::get<std::vector<std::size_t>>(order)) {
-    formulaprogram::entry e;
-    e.result = static_cast<std::uint32_t>(i);
-    e.reads = std::move(slotsread[i]);
-    depth = std::max(depth, codes[i].stackdepth);
-    e.code = std::move(codes[i]);
-    program->entries_.push_back(std::move(e));
-    program->byname_.push_back({records[i].name, static_cast<std::uint32_t>(i)});
+  // The formulas in their order, the lookup by name and the buffers.
+  void assemble(const std::vector<std::size_t>& order) {
+    formulaprogram& p = *program_;
+    std::size_t depth = 1;
+    for (std::size_t i : order) {
+      depth = std::max(depth, codes_[i].stackdepth);
+      p.entries_.push_back({std::move(codes_[i]), static_cast<std::uint32_t>(i)});
+      p.byname_.push_back({records_[i].name, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(p.byname_.begin(), p.byname_.end(),
+              [](const auto& a, const auto& b) { return shorterorbefore(a.field, b.field); });
+    p.values_.assign(p.slots_.size(), 0.0);
+    p.stack_.assign(depth, 0.0);
   }
-  std::sort(program->byname_.begin(), program->byname_.end(),
-            [](const auto& a, const auto& b) { return shorterorbefore(a.field, b.field); });
-  program->values_.assign(program->slots_.size(), 0.0);
-  program->present_.assign(program->slots_.size(), 0);
-  program->stack_.assign(depth, 0.0);
-  db.setformulaprogram(std::move(program));
+
+  const formdb& db_;
+  std::span<const rec::formula> records_;
+  std::unordered_set<std::string_view> fields_;
+  std::unordered_map<std::string_view, std::uint32_t> formulaof_;
+  std::unordered_map<std::string, std::uint32_t> slotof_;
+  std::vector<compiledformula> codes_;           // by record
+  std::vector<std::vector<std::size_t>> reads_;  // the formulas each record's formula reads
+  std::shared_ptr<formulaprogram> program_ = std::make_shared<formulaprogram>();
+};
+
+std::optional<formulafailure> compileformulas(formdb& db) {
+  db.setformulaprogram(nullptr);
+  if (db.formulas().empty()) return std::nullopt;
+  auto loaded = formulaloader(db).load();
+  if (auto* bad = std::get_if<formulafailure>(&loaded)) return std::move(*bad);
+  db.setformulaprogram(std::move(std::get<std::shared_ptr<formulaprogram>>(loaded)));
   return std::nullopt;
 }
 
 void formulaprogram::evaluate(const formdb& db) {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
   stoppedin_.reset();
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     const slot& s = slots_[i];
@@ -152,17 +196,11 @@ void formulaprogram::evaluate(const formdb& db) {
     } else if (s.from == source::calculator) {
       v = calcnumber(db, s.field);
     }
-    present_[i] = v.has_value();
-    values_[i] = v.value_or(0.0);
+    values_[i] = v.value_or(none);
   }
   for (const entry& e : entries_) {
-    // A formula reads its operands first: one without a value gives no result.
-    const bool ready =
-        std::all_of(e.reads.begin(), e.reads.end(), [&](std::uint32_t r) { return present_[r]; });
     stoppedin_ = e.result;
-    const auto r = ready ? runformula(e.code, values_, stack_) : std::nullopt;
-    present_[e.result] = r.has_value();
-    values_[e.result] = r.value_or(0.0);
+    values_[e.result] = runformula(e.code, values_, stack_).value_or(none);
   }
   stoppedin_.reset();
 }
@@ -172,8 +210,9 @@ std::optional<std::optional<double>> formulaprogram::resultof(std::string_view f
       byname_.begin(), byname_.end(), field,
       [](const named& n, std::string_view f) { return shorterorbefore(n.field, f); });
   if (it == byname_.end() || it->field != field) return std::nullopt;
-  if (!present_[it->result]) return std::optional<double>{};
-  return std::optional<double>{values_[it->result]};
+  const double v = values_[it->result];
+  if (std::isnan(v)) return std::optional<double>{};
+  return std::optional<double>{v};
 }
 
 void evaluateformulas(formdb& db) {

@@ -39,7 +39,7 @@ class formulaprogram {
   std::optional<std::size_t> stoppedin() const noexcept { return stoppedin_; }
 
  private:
-  friend std::optional<formulafailure> compileformulas(formdb& db);
+  friend class formulaloader;
 
   enum class source : std::uint8_t { input, calculator, formula };
   // A value the formulas read: an input field's text as a number, a
@@ -51,9 +51,8 @@ class formulaprogram {
     formdb::nameid input{};               // an input field's, bound at load
   };
   struct entry {
-    compiledformula code;              // its names bound to slots
-    std::vector<std::uint32_t> reads;  // the slots it reads, once each
-    std::uint32_t result = 0;          // its own slot
+    compiledformula code;      // its names bound to slots
+    std::uint32_t result = 0;  // its own slot
   };
   struct named {
     std::string field;
@@ -63,8 +62,7 @@ class formulaprogram {
   std::vector<slot> slots_;
   std::vector<entry> entries_;  // in the order of evaluation
   std::vector<named> byname_;   // sorted by field name
-  std::vector<double> values_;  // per slot
-  std::vector<unsigned char> present_;
+  std::vector<double> values_;  // per slot; a NaN where there is none
   std::vector<double> stack_;
   std::optional<std::size_t> stoppedin_;
 };

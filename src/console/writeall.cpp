@@ -32,6 +32,9 @@ written writeall(int fd, const char* data, std::size_t size, int stopfd, int tim
     if (n > 0) {
       data += n;
       size -= static_cast<std::size_t>(n);
+      // A blocking descriptor cut short by a signal: the next write would
+      // block again.
+      if (size > 0 && readable(stopfd)) return written::stopped;
       continue;
     }
     if (n < 0 && errno == EINTR) {

@@ -121,10 +121,14 @@ bool handlekey(engine& e, keyevent k) {
       return false;
     case keykind::cr: {
       const auto name = e.db.activefield();
-      const bool acted = name && fieldaction(e.db, *name);
+      const actionresult acted = name ? fieldaction(e.db, *name) : actionresult::none;
       keepcursor(e);
+      if (acted == actionresult::refused) {
+        e.con.soundbell();
+        return false;
+      }
       // A field without an action takes Enter as Tab.
-      return acted || handlekey(e, keyevent::of(keykind::tab));
+      return acted == actionresult::done || handlekey(e, keyevent::of(keykind::tab));
     }
     case keykind::ins:
       toggleinsmode(e.db);

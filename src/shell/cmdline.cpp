@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <vector>
 
 namespace quintaro {
 
@@ -32,31 +33,42 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
   invocation inv;
   // The first of --help and --version, carried out only once every argument is sound.
   std::optional<command> shown;
-  const auto takefile = [&](std::string_view file) -> std::optional<std::string> {
-    if (inv.file) return "extra operand " + named(file);
-    inv.file = std::string(file);
-    return std::nullopt;
-  };
+  // The operands in order, the FILE or FORM an option took where the option stood.
+  std::vector<std::string_view> operands;
+  std::optional<std::size_t> optionoperand;
   bool optionsdone = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (optionsdone || arg.size() < 2 || arg.front() != '-') {
-      if (auto bad = takefile(arg)) return *bad;
+      operands.push_back(arg);
       continue;
     }
     if (arg == "--") {
       optionsdone = true;
       continue;
     }
-    // --name=value for long names only.
-    const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
-    const std::string_view name = arg.substr(0, equals);
+    // --name=value for long names only; a short name's value may follow it
+    // at once (-e2+3).
+    std::size_t valueat = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+    std::string_view name = arg.substr(0, valueat);
     const cmdoption* o = findoption(name);
+    if (o == nullptr && !arg.starts_with("--")) {
+      const cmdoption* shortone = findoption(arg.substr(0, 2));
+      if (shortone != nullptr && !shortone->argument.empty()) {
+        o = shortone;
+        name = arg.substr(0, 2);
+        valueat = 1;  // the value starts right after it
+      }
+    }
     if (o == nullptr) return "unrecognized option " + named(name);
-    if (o->argument.empty() && equals != std::string_view::npos)
+    if (o->argument.empty() && valueat != std::string_view::npos)
       return "option " + named(name) + " takes no argument";
     if (o->immediate) {
       if (!shown) shown = o->what;
+      continue;
+    }
+    if (o->what == command::json) {
+      inv.json = true;
       continue;
     }
     if (inv.what != command::run && inv.what != o->what)
@@ -64,18 +76,42 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
              " cannot be combined";
     inv.what = o->what;
     if (o->argument.empty()) continue;
-    if (equals != std::string_view::npos) {
-      if (auto bad = takefile(arg.substr(equals + 1))) return *bad;
-    } else if (i + 1 < args.size() && args[i + 1] != "--") {
+    std::optional<std::string_view> value;
+    if (valueat != std::string_view::npos)
+      value = arg.substr(valueat + 1);
+    else if (i + 1 < args.size() && args[i + 1] != "--")
       // As usual, the next argument is the option's, whatever it starts with.
-      if (auto bad = takefile(args[++i])) return *bad;
+      value = args[++i];
+    if (o->what == command::expression) {
+      if (!value) return "option " + named(name) + " needs an " + std::string(o->argument);
+      inv.expressions.emplace_back(*value);
+    } else if (value) {
+      optionoperand = operands.size();
+      operands.push_back(*value);
     }
     // Otherwise the FILE given elsewhere (before it, or after --) is the option's.
   }
+  if (inv.json && inv.what != command::eval) return "option '--json' goes only with '--eval'";
+  if (inv.what == command::eval && optionoperand)
+    std::rotate(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand),
+                operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand) + 1);
+  // -e takes no FILE; --eval takes its settings after its FORM.
+  const std::size_t files = inv.what == command::expression ? 0 : 1;
+  for (std::size_t k = files; k < operands.size(); ++k) {
+    if (inv.what != command::eval) return "extra operand " + named(operands[k]);
+    if (operands[k].find('=') == std::string_view::npos)
+      return "argument " + named(operands[k]) + " is not NAME=VALUE";
+    inv.settings.emplace_back(operands[k]);
+  }
+  if (files == 1 && !operands.empty()) inv.file = std::string(operands.front());
   for (const cmdoption& o : options)
-    if (o.what == inv.what && !o.argument.empty() && !inv.file)
+    if (o.what == inv.what && !o.argument.empty() && o.what != command::expression && !inv.file)
       return "option " + named(o.longname) + " needs a " + std::string(o.argument);
-  if (shown) return invocation{*shown, std::nullopt};
+  if (shown) {
+    invocation immediate;
+    immediate.what = *shown;
+    return immediate;
+  }
   return inv;
 }
 
@@ -83,17 +119,25 @@ std::string helptext() {
   std::string text =
       "Usage: quintaro [FILE]\n"
       "       quintaro --print [FILE]\n"
+      "       quintaro -e EXPR...\n"
+      "       quintaro --eval FORM [--json] [NAME=VALUE]...\n"
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE; without one, QUINTARO.FMT of the current folder, else of\n"
       "$XDG_CONFIG_HOME/quintaro (~/.config/quintaro), else the installed one.\n"
       "A FILE without '/' that is no file here is a form's name (see --list).\n"
       "\n";
-  for (const cmdoption& o : options) {
+  const auto leftof = [](const cmdoption& o) {
     std::string left = o.shortname.empty() ? "    " : std::string(o.shortname) + ", ";
     left += o.longname;
     if (!o.argument.empty()) left += " " + std::string(o.argument);
-    left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
+    return left;
+  };
+  std::size_t width = 20;
+  for (const cmdoption& o : options) width = std::max(width, leftof(o).size() + 2);
+  for (const cmdoption& o : options) {
+    std::string left = leftof(o);
+    left.resize(width, ' ');
     text += "  " + left + std::string(o.summary) + "\n";
   }
   text +=

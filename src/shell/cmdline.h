@@ -6,21 +6,38 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace quintaro {
 
 // What the command line asks for.
-enum class command : std::uint8_t { run, help, version, list, check, print };
+// `json` is no command of its own: it asks --eval for JSON.
+enum class command : std::uint8_t {
+  run,
+  help,
+  version,
+  list,
+  check,
+  print,
+  expression,
+  eval,
+  json
+};
 
 struct invocation {
   command what = command::run;
-  std::optional<std::string> file;  // a path or a form's name; none: QUINTARO.FMT
+  std::optional<std::string> file;       // a path or a form's name; none: QUINTARO.FMT
+  std::vector<std::string> expressions;  // -e, in order; "-" for standard input
+  std::vector<std::string> settings;     // --eval's NAME=VALUE operands, in order
+  bool json = false;
 };
 
-// One option. `argument` names the form file the option takes ("" for none):
-// what follows '=' after the long name, or the next argument unless that is
-// "--", or else the FILE given elsewhere. An `immediate` option is carried out
-// instead of everything else, once every argument has been read and is sound.
+// One option. `argument` names what the option takes ("" for none): what
+// follows '=' after the long name (or the short name itself), or the next
+// argument unless that is "--", or else (a FILE or FORM) the one given
+// elsewhere. An EXPR is one more expression, so its option may repeat. An
+// `immediate` option is carried out instead of everything else, once every
+// argument has been read and is sound.
 struct cmdoption {
   std::string_view shortname;  // "" for none
   std::string_view longname;
@@ -36,9 +53,14 @@ inline constexpr cmdoption options[] = {
     {"", "--version", command::version, "", true, "show the name and version and end"},
     {"", "--list", command::list, "", true, "list the forms that run by name and end"},
     {"", "--check", command::check, "FILE", false,
-     "check that the form FILE would run (no terminal needed)"},
+     "check that the form FILE would run (needs no terminal)"},
     {"", "--print", command::print, "", false,
      "after F10, print the active field on standard output"},
+    {"-e", "--expression", command::expression, "EXPR", false,
+     "print the value of EXPR ('-': one a line from stdin)"},
+    {"", "--eval", command::eval, "FORM", false,
+     "set fields NAME=VALUE, print every field of FORM"},
+    {"", "--json", command::json, "", false, "with --eval: print one JSON object instead"},
 };
 
 // The arguments after the program's name: what to do, or one line saying

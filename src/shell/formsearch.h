@@ -46,8 +46,7 @@ std::vector<namedform> listforms(const formplaces& places, bool withtitles = tru
 bool isformname(std::string_view arg);
 
 // The form called `name`, regardless of case, with or without .FMT.
-std::optional<std::filesystem::path> formbyname(std::string_view name,
-                                                const formplaces& places);
+std::optional<std::filesystem::path> formbyname(std::string_view name, const formplaces& places);
 
 // The refusals when nothing is found: they name the places looked in.
 std::string nodefaultform(const formplaces& places);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,10 +18,13 @@
 #include <variant>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "formdb/formdb.h"
 #include "installpaths.h"
 #include "shell/cmdline.h"
+#include "shell/evalexpr.h"
+#include "shell/evalform.h"
 #include "shell/formcheck.h"
 #include "shell/formsearch.h"
 #include "shell/lastwords.h"
@@ -72,11 +76,13 @@ quintaro::formplaces places() {
 
 // --list: name, file and title, separated by tabs.
 std::string listing(const quintaro::formplaces& where) {
+  // The titles in the user's character set, which only the locale tells.
+  std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::string text;
   for (const auto& f : quintaro::listforms(where))
-    text += quintaro::terminalsafe(f.name) + '\t' + quintaro::terminalsafe(f.file.string()) +
-            '\t' + quintaro::terminalsafe(quintaro::exporttext(f.title, utf8)) + '\n';
+    text += quintaro::terminalsafe(f.name) + '\t' + quintaro::terminalsafe(f.file.string()) + '\t' +
+            quintaro::terminalsafe(quintaro::exporttext(f.title, utf8)) + '\n';
   return text;
 }
 
@@ -87,6 +93,24 @@ int print(const std::string& text) {
     return quintaro::exitstatus::cannotstart;
   }
   return quintaro::exitstatus::ended;
+}
+
+// --eval: every field on standard output, or nothing and one line on
+// standard error. The lines follow the locale's encoding, as --print does;
+// JSON is always UTF-8.
+int evaluate(const quintaro::invocation& inv, const std::string& file) {
+  using namespace quintaro;
+  const clockreading c = readsystemclock();
+  auto done = evalform(file, inv.settings, {c.month, c.day, c.hours, c.minutes});
+  if (const auto* refused = std::get_if<evalrefusal>(&done)) {
+    tell(refused->line);
+    return refused->status;
+  }
+  const auto& fields = std::get<std::vector<shownfield>>(done);
+  if (inv.json) return print(fieldjson(fields));
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  return print(fieldlines(fields, utf8));
 }
 
 int run(int argc, char** argv) {
@@ -106,9 +130,13 @@ int run(int argc, char** argv) {
       return print(versiontext(QUINTARO_VERSION, QUINTARO_COPYRIGHT_YEAR));
     case command::list:
       return print(listing(places()));
+    case command::expression:
+      return runexpressions(inv.expressions, STDIN_FILENO, STDOUT_FILENO, tell);
     case command::check:
+    case command::eval:
     case command::run:
     case command::print:
+    case command::json:
       break;
   }
 
@@ -133,6 +161,7 @@ int run(int argc, char** argv) {
     file = found->string();
   }
 
+  if (inv.what == command::eval) return evaluate(inv, *file);
   if (inv.what == command::check) {
     if (const auto bad = checkform(*file)) {
       tell(*bad);

@@ -214,7 +214,8 @@ void termbackend::handlesignals(bool wakeup) {
 void termbackend::handlecontrols() {
   if (input_.takerefused()) output_.bell();
   if (input_.takebreak()) throw breakrequest{};
-  while (input_.takesuspend()) {
+  // Ctrl-Z stops only where SIGTSTP would: not when it was ignored at start.
+  if (input_.takesuspend() && !terminalstate::ignoredatstart(SIGTSTP)) {
     suspend();
     resize();
   }

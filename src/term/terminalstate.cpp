@@ -206,6 +206,10 @@ int wakefd() noexcept {
   return process.pipein;
 }
 
+bool ignoredatstart(int sig) noexcept {
+  return process.installed && sig > 0 && sig < NSIG && process.previous[sig].sa_handler == SIG_IGN;
+}
+
 int stopfd() noexcept {
   return process.stopin;
 }

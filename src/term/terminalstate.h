@@ -34,6 +34,9 @@ bool install(std::string& failure);
 // The dispositions from before install, and the pipe closed. Idempotent.
 void uninstall() noexcept;
 bool installed() noexcept;
+// Whether the process was started with `sig` ignored (a shell without job
+// control ignores SIGTSTP: nothing could resume a stop).
+bool ignoredatstart(int sig) noexcept;
 
 // Readable while a signal has arrived and not been taken.
 int wakefd() noexcept;

@@ -21,7 +21,7 @@ class FieldAction : public ::testing::Test {
     db.removevalues(name);
     db.recordvalue(fieldname(name), std::move(text));
   }
-  bool enter(std::string_view name) { return fieldaction(db, name); }
+  bool enter(std::string_view name) { return fieldaction(db, name) == actionresult::done; }
   std::optional<std::string> shows(std::string_view name) {
     return calcvalue(db, clockface{}, name);
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -81,6 +82,34 @@ TEST_F(WriteAllTest, GivesUpWhenStoppedOrOutOfTime) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, 100ms);
   EXPECT_LT(took, 2s);
+}
+
+int stopwriter = -1;
+void stophere(int) {
+  [[maybe_unused]] const ssize_t n = write(stopwriter, "", 1);
+}
+
+// A blocking descriptor that takes nothing blocks the write itself; a
+// signal whose handler is not restarted brings it back, and it gives up.
+TEST(WriteAllBlockingTest, ASignalEndsAWriteBlockedInTheKernel) {
+  int fds[2];
+  int stop[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(pipe(stop), 0);
+  stopwriter = stop[1];
+  struct sigaction on {};
+  struct sigaction was {};
+  sigemptyset(&on.sa_mask);
+  on.sa_handler = stophere;
+  sigaction(SIGALRM, &on, &was);
+  itimerval once{};
+  once.it_value.tv_usec = 50000;
+  setitimer(ITIMER_REAL, &once, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(writeall(fds[1], std::string(1 << 20, 'x'), stop[0]), written::stopped);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  sigaction(SIGALRM, &was, nullptr);
+  for (int fd : {fds[0], fds[1], stop[0], stop[1]}) close(fd);
 }
 
 TEST_F(WriteAllTest, AReaderThatHasGoneIsAnError) {

@@ -38,7 +38,7 @@ struct ran {
 // folder of forms is the test's own (`confighome`), never the real one.
 ran runplain(const std::vector<std::string>& args, const fs::path& workdir,
              const fs::path& confighome = "/nonexistent",
-             const std::string& program = QUINTARO_BINARY) {
+             const std::string& program = QUINTARO_BINARY, std::string_view locale = "") {
   std::array<int, 2> out{}, err{};
   if (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0)
     throw std::runtime_error("pipe2 failed");
@@ -53,7 +53,7 @@ ran runplain(const std::vector<std::string>& args, const fs::path& workdir,
   std::vector<char*> argv;
   for (auto& a : argstore) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envstore = terminalenv("");
+  std::vector<std::string> envstore = terminalenv("", locale);
   envstore.push_back("XDG_CONFIG_HOME=" + confighome.string());
   std::vector<char*> envp;
   for (auto& e : envstore) envp.push_back(e.data());
@@ -182,8 +182,8 @@ TEST(quintarocommandline, WithoutAFileTheFormComesFromHereTheUsersFolderOrTheIns
 
   putnamedform(q.userforms() / "QUINTARO.FMT");
   r = run({});
-  EXPECT_EQ(r.err, "quintaro: " + (q.userforms() / "QUINTARO.FMT").string() +
-                       ": no windowsize record\n");
+  EXPECT_EQ(r.err,
+            "quintaro: " + (q.userforms() / "QUINTARO.FMT").string() + ": no windowsize record\n");
   dir.writeform("txtfield(0,0,4,\"here\")\n");
   r = run({});
   EXPECT_EQ(r.err, "quintaro: QUINTARO.FMT: no windowsize record\n");
@@ -215,8 +215,8 @@ TEST(quintarocommandline, AFormByNameAndTheList) {
   // The user's form of a name comes first; a file here is a path, not a name.
   putnamedform(q.userforms() / "loan.fmt");
   r = run({"--check", "LOAN"});
-  EXPECT_EQ(r.err, "quintaro: " + (q.userforms() / "loan.fmt").string() +
-                       ": no windowsize record\n");
+  EXPECT_EQ(r.err,
+            "quintaro: " + (q.userforms() / "loan.fmt").string() + ": no windowsize record\n");
   std::ofstream(dir.path() / "loan") << "txtfield(0,0,4,\"here\")\n";
   r = run({"--check", "loan"});
   EXPECT_EQ(r.err, "quintaro: loan: no windowsize record\n");
@@ -224,16 +224,19 @@ TEST(quintarocommandline, AFormByNameAndTheList) {
   r = run({"--list"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "loan\t" + (q.userforms() / "loan.fmt").string() + "\t\n" +
-                       "quintaro\t" + (q.installed() / "QUINTARO.FMT").string() +
+  EXPECT_EQ(r.out, "loan\t" + (q.userforms() / "loan.fmt").string() + "\t\n" + "quintaro\t" +
+                       (q.installed() / "QUINTARO.FMT").string() +
                        "\tQ U I N T A R O   .   scientific calculator\n");  // not UTF-8: ASCII
+  // In a UTF-8 locale the titles are in UTF-8.
+  r = runplain({"--list"}, dir.path(), q.config.path(), q.program(), "C.UTF-8");
+  EXPECT_NE(r.out.find("\tQ U I N T A R O   \u00B7   scientific calculator\n"), std::string::npos)
+      << r.out;
 
   r = run({"nosuch"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "quintaro: nosuch: no such file here, nor a form of that name in " +
                        q.userforms().string() + ", " + q.installed().string() + " or " +
-                       (q.installed() / "examples").string() +
-                       " (quintaro --list shows them)\n");
+                       (q.installed() / "examples").string() + " (quintaro --list shows them)\n");
   // A path is only that path.
   r = run({"./nosuch.fmt"});
   EXPECT_EQ(r.err, "quintaro: ./nosuch.fmt: No such file or directory\n");
@@ -257,9 +260,8 @@ TEST(quintarocommandline, CheckTellsWhetherAFormWouldRun) {
       {"a second windowsize does not count", w + "windowsize(99,99)\n" + f, 0, ""},
       {"the largest window", "windowsize(22,77)\nfield(\"a\",int,22,0,78)\n", 0, ""},
       {"no file, and so a name", std::nullopt, 2,
-       ": no such file here, nor a form of that name in /nonexistent/quintaro, " +
-           beside.string() + " or " + (beside / "examples").string() +
-           " (quintaro --list shows them)"},
+       ": no such file here, nor a form of that name in /nonexistent/quintaro, " + beside.string() +
+           " or " + (beside / "examples").string() + " (quintaro --list shows them)"},
       {"empty file", "", 2, ": the file is empty"},
       {"malformed line", w + "field(\"FirstNo\",real,1,2,23\n", 2,
        ":2: expected ')' after the length"},
@@ -295,8 +297,16 @@ TEST(quintarocommandline, CheckTellsWhetherAFormWouldRun) {
       {"a run-time error in a formula",
        w + f + "field(\"T\",real,2,2,23)\nformula(\"T\",\"1e200 * 1e200\")\n", 2,
        ":4: formula for 'T': Run-time error 1023: Arithmetic result out of range"},
-      {"a formula form", w + f + "field(\"T\",real,2,2,23)\nformula(\"T\",\"FirstNo * 2\")\n", 0,
-       ""},
+      {"comparisons in a chain",
+       w + f + "field(\"T\",real,2,2,23)\nformula(\"T\",\"FirstNo < 2 < 3\")\n", 2,
+       ":4:26: comparisons do not chain"},
+      {"a function's arguments miscounted",
+       w + f + "field(\"T\",real,2,2,23)\nformula(\"T\",\"1 + if(FirstNo, 2)\")\n", 2,
+       ":4:18: if takes three arguments"},
+      {"a formula form",
+       w + f +
+           "field(\"T\",real,2,2,23)\nformula(\"T\",\"if(FirstNo >= 0, round(FirstNo, 2), 0)\")\n",
+       0, ""},
       {"UTF-8 form", w + f + "txtfield(0,1,10,\"\u00B0 \u03C0 \u2500\")\n", 0, ""},
       {"a character with no code page 437 form",
        w + "txtfield(0,1,10,\"\u00B0\")\ntxtfield(0,1,10,\"\u20AC\")\n" + f, 2,

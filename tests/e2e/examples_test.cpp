@@ -67,16 +67,24 @@ std::string mismatches(const ptysession& t, const example& e) {
 }
 
 const example examples[] = {
-    // 10000 at 5 % over 2 years: 24 payments of 438.71.
+    // 10000 at 5 % over 2 years: 24 payments of 438.71, in cents.
     {"LOAN.FMT",
      "10000\t5\t2",
-     {{7, 20, "24"}, {8, 20, "438.71389734"}, {9, 20, "10529.133536"}, {10, 20, "529.13353618"}}},
+     {{7, 20, "24"}, {8, 20, "438.71"}, {9, 20, "10529.04"}, {10, 20, "529.04"}}},
+    // No interest: the principal over the months, with no division by zero.
+    {"LOAN.FMT",
+     "200000\t0\t30",
+     {{7, 20, "360"}, {8, 20, "555.56"}, {9, 20, "200001.6"}, {10, 20, "1.6"}}},
+    // Without a rate yet: no result, blank cells.
+    {"LOAN.FMT", "200000\t\t30", {{7, 20, "360"}, {8, 20, ""}, {9, 20, ""}, {10, 20, ""}}},
     {"OHM.FMT",
      "12\t48\t\t\t0.5\t8",
      {{5, 20, "0.25"}, {6, 20, "3"}, {11, 20, "4"}, {12, 20, "2"}}},
     {"TRIANGLE.FMT",
      "3\t4",
      {{5, 20, "5"}, {6, 20, "36.869897646"}, {7, 20, "53.130102354"}, {8, 20, "6"}, {9, 20, "12"}}},
+    {"TRIANGLE.FMT", "3\t0", {{5, 20, "3"}, {6, 20, ""}, {7, 20, ""}, {8, 20, "0"}, {9, 20, "6"}}},
+    {"UNITS.FMT", "", {{4, 20, ""}, {5, 20, ""}, {7, 20, ""}}},
     {"UNITS.FMT",
      "100\t\t\t-40\t\t42.195\t\t1\t\t12",
      {{4, 20, "212"},
@@ -107,19 +115,19 @@ TEST(examples, EachFormComputesFromTypedOperands) {
 TEST(examples, ResultsFollowEveryKeystrokeAndEnterStoresOne) {
   ptysession t(examplerun("LOAN.FMT"));
   ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience)) << t.dump();
-  const example before = {"LOAN.FMT", "", {{7, 20, "0"}, {8, 20, "0"}}};
+  const example before = {"LOAN.FMT", "", {{7, 20, ""}, {8, 20, ""}}};
   EXPECT_TRUE(t.waituntil([&] { return mismatches(t, before).empty(); }, patience))
       << mismatches(t, before) << t.dump();
   t.send("1200\t12\t1");
-  const example typed = {"LOAN.FMT", "", {{7, 20, "12"}, {8, 20, "106.61854641"}}};
+  const example typed = {"LOAN.FMT", "", {{7, 20, "12"}, {8, 20, "106.62"}}};
   EXPECT_TRUE(t.waituntil([&] { return mismatches(t, typed).empty(); }, patience))
       << mismatches(t, typed) << t.dump();
   t.send("0");  // 10 years
-  const example longer = {"LOAN.FMT", "", {{7, 20, "120"}, {8, 20, "17.216513808"}}};
+  const example longer = {"LOAN.FMT", "", {{7, 20, "120"}, {8, 20, "17.22"}}};
   EXPECT_TRUE(t.waituntil([&] { return mismatches(t, longer).empty(); }, patience))
       << mismatches(t, longer) << t.dump();
   t.send("\t\t\r");  // Enter on the monthly payment
-  const example stored = {"LOAN.FMT", "", {{12, 20, "17.216513808"}}};
+  const example stored = {"LOAN.FMT", "", {{12, 20, "17.22"}}};
   EXPECT_TRUE(t.waituntil([&] { return mismatches(t, stored).empty(); }, patience))
       << mismatches(t, stored) << t.dump();
   t.send("\x1b");

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "calc/formula.h"
 #include "calc/formulas.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
@@ -174,9 +177,22 @@ void checkformulas(formdb& db, const std::vector<std::string>& lines) {
                  "a formula stops only with an arithmetic error", std::to_string(n));
     return;
   }
-  for (const rec::formula& f : db.formulas())
-    FUZZ_REQUIRE(db.compiledformulas()->resultof(f.name).has_value(),
-                 "every formula field has its formula's result", printable(f.name));
+  for (const rec::formula& f : db.formulas()) {
+    const auto result = db.compiledformulas()->resultof(f.name);
+    FUZZ_REQUIRE(result.has_value(), "every formula field has its formula's result",
+                 printable(f.name));
+    FUZZ_REQUIRE(!*result || !std::isnan(**result), "no formula's result is not-a-number",
+                 printable(f.text));
+    // A formula that reads no field computes alike on its own.
+    auto alone = compileexpression(f.text);
+    if (const auto* code = std::get_if<compiledformula>(&alone)) {
+      const auto r = runformula(*code);
+      FUZZ_REQUIRE(
+          r.has_value() == result->has_value() &&
+              (!r || std::bit_cast<std::uint64_t>(*r) == std::bit_cast<std::uint64_t>(**result)),
+          "a formula without names gives the same on its own", printable(f.text));
+    }
+  }
 }
 
 // Loads `content` and compares the loader with the reference.

@@ -77,6 +77,15 @@ FILES = {
     "formula-refused": W + '\nfield("T",real,0,0,5)\nformula("T","sqrt(1, 2) + Nope")\n',
     "formula-cycle": W + '\nfield("T",real,0,0,5)\nfield("U",real,1,0,5)\n'
                      'formula("T","U * 2")\nformula("U","1 + T")\n',
+    # The functions of more than one argument, comparisons and the choice.
+    "formula-language": 'windowsize(8,40)\nfield("A",real,0,0,10)\nfield("B",real,1,0,10)\n'
+                        'field("C",real,2,0,23)\nfield("D",real,3,0,23)\nfield("max",real,4,0,5)\n'
+                        'value("A","0")\nvalue("B","1e")\n'
+                        'formula("C","if(A = 0, B / 3, 1 / A) + round(2.675, 2) - mod(-7, 3)")\n'
+                        'formula("D","min(C, max, 2E*3) <> max(floor(C), ceil(-B), round(C))'
+                        ' + asin(1) - acos(B) + (A <= B) * (A >= B) + (1 < 2) + (A > B)")\n',
+    "formula-chained": W + '\nfield("T",real,0,0,5)\nformula("T","1 < 2 < 3")\n',
+    "formula-arguments": W + '\nfield("T",real,0,0,5)\nformula("T","if(1, 2) + round(1, 2, 3)")\n',
 }
 
 
@@ -93,6 +102,9 @@ def formfile():
               'screen("s",' * depth + "insmode" + ")" * depth)
     shutil.copyfile(os.path.join(ROOT, "forms", "QUINTARO.FMT"),
                     os.path.join(CORPUS, "formfile", "file-shipped"))
+    for example in ("LOAN", "OHM", "TRIANGLE", "UNITS"):
+        shutil.copyfile(os.path.join(ROOT, "forms", "examples", example + ".FMT"),
+                        os.path.join(CORPUS, "formfile", "file-example-" + example.lower()))
     shutil.copyfile(os.path.join(ROOT, "tests", "e2e", "forms", "minimal.fmt"),
                     os.path.join(CORPUS, "formfile", "file-minimal"))
 

@@ -18,6 +18,10 @@ for tool in gtest gmock vterm benchmark clang lintian; do
   printf '%s\n' "$recipe" | grep -q -- "$tool" && fail "make run would install a test tool ($tool)"
 done
 printf '%s\n' "$recipe" | grep -q -- libncurses-dev || fail "make run would not install libncurses-dev"
+# and builds the program alone, not the tests and benchmarks.
+builds=$(printf '%s\n' "$recipe" | grep -- 'cmake --build')
+[ -n "$builds" ] || fail "make run builds nothing"
+printf '%s\n' "$builds" | grep -v -- '--target quintaro$' && fail "make run builds more than the program"
 
 rm -rf "$work"
 if ! "$cmake" -S "$source" -B "$work" -DCMAKE_BUILD_TYPE=Debug \

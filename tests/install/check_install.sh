@@ -164,5 +164,31 @@ loan	"?*) ;;
   [ "$status" -eq 0 ] && [ -z "$out" ] || fail "--check of the shipped form: status $status: $out"
 fi
 
+# make uninstall takes away what the install put there, and the program's
+# folders, and nothing else.
+if [ -f "$build/install_manifest.txt" ]; then
+  make -s -C "$source" uninstall BUILD_DIR="$build" PREFIX="$prefix" >"$prefix/uninstall.log" 2>&1 ||
+    fail "make uninstall: $(cat "$prefix/uninstall.log")"
+  left=$(cd "$prefix" && find . -type f ! -name '*.log' ! -name page.1 | sort)
+  [ -z "$left" ] || fail "make uninstall leaves: $left"
+  [ -d "$prefix/share/quintaro" ] && fail "make uninstall leaves share/quintaro"
+  [ -d "$prefix/share/man" ] || fail "make uninstall takes away the shared share/man"
+else
+  fail "cmake --install wrote no install_manifest.txt"
+fi
+# Staged under DESTDIR, as packagers do (a prefix no system has, should
+# DESTDIR be forgotten).
+stage=$prefix/stage
+fake=/nonexistent-quintaro-prefix
+if DESTDIR="$stage" "$cmake" --install "$build" --prefix "$fake" >"$prefix/stage.log" 2>&1; then
+  [ -x "$stage$fake/bin/quintaro" ] || fail "DESTDIR: no $fake/bin/quintaro under the stage"
+  make -s -C "$source" uninstall BUILD_DIR="$build" PREFIX="$fake" DESTDIR="$stage" \
+    >"$prefix/uninstall.log" 2>&1 || fail "make uninstall with DESTDIR: $(cat "$prefix/uninstall.log")"
+  left=$(find "$stage" -type f)
+  [ -z "$left" ] || fail "make uninstall with DESTDIR leaves: $left"
+else
+  fail "cmake --install with DESTDIR: $(cat "$prefix/stage.log")"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "installed tree under a temporary prefix: all checks passed"

@@ -484,7 +484,7 @@ class FormulaField : public ::testing::Test, protected formrig {
 
 TEST_F(FormulaField, IsPaintedFromItsOperandAndRefusesTypingAndPasting) {
   showfields(e);
-  EXPECT_EQ(cells(1, 20, 12), "0           ");
+  EXPECT_EQ(cells(1, 20, 12), "            ");
   standon("Price", 0);
   ASSERT_TRUE(handlekey(e, ch('8')));
   showfields(e);
@@ -504,10 +504,16 @@ TEST_F(FormulaField, EnterStoresItsValueIntoTheMemory) {
   EXPECT_EQ(value("Memory"), "2.5");
   EXPECT_EQ(activename(), "Total");
   EXPECT_EQ(con.getcursor(), (windowpos{1, 22}));
-  // No result stores what the field shows, as a calculator result does.
+  // No result shows blank cells: Enter stores nothing, with the bell, and
+  // stays where it is.
   db.removevalues("Price");
-  ASSERT_TRUE(handlekey(e, key(keykind::cr)));
-  EXPECT_EQ(value("Memory"), "0");
+  showfields(e);
+  EXPECT_EQ(cells(1, 20, 12), "            ");
+  EXPECT_FALSE(handlekey(e, key(keykind::cr)));
+  EXPECT_EQ(value("Memory"), "2.5");
+  EXPECT_EQ(mb.bells(), 1);
+  EXPECT_EQ(activename(), "Total");
+  EXPECT_EQ(con.getcursor(), (windowpos{1, 22}));
 }
 
 }  // namespace

@@ -13,9 +13,13 @@ namespace {
 std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (const auto* bad = std::get_if<std::string>(&parsed)) return "error: " + *bad;
   const auto& inv = std::get<invocation>(parsed);
-  static constexpr const char* names[] = {"run", "help", "version", "list", "check", "print"};
+  static constexpr const char* names[] = {"run",   "help", "version", "list", "check",
+                                          "print", "-e",   "eval",    "json"};
   std::string out = names[static_cast<int>(inv.what)];
   if (inv.file) out += " " + *inv.file;
+  for (const auto& e : inv.expressions) out += " [" + e + "]";
+  for (const auto& s : inv.settings) out += " {" + s + "}";
+  if (inv.json) out += " json";
   return out;
 }
 
@@ -78,6 +82,31 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
       {{"--version", "--print", "--check", "x"},
        "error: options '--print' and '--check' cannot be combined"},
       {{"--version", "--print=1"}, "error: option '--print' takes no argument"},
+      // -e takes the next argument whatever it starts with, and repeats.
+      {{"-e", "2^10"}, "-e [2^10]"},
+      {{"-e", "-", "-e", "-1", "--expression", "--help", "--expression=3"},
+       "-e [-] [-1] [--help] [3]"},
+      {{"-e2+3", "-e", ""}, "-e [2+3] []"},
+      {{"-e"}, "error: option '-e' needs an EXPR"},
+      {{"-e", "--"}, "error: option '-e' needs an EXPR"},
+      {{"-e", "1", "x.fmt"}, "error: extra operand 'x.fmt'"},
+      {{"x.fmt", "-e", "1"}, "error: extra operand 'x.fmt'"},
+      {{"-e", "1", "--check", "x"},
+       "error: options '--expression' and '--check' cannot be combined"},
+      {{"-e", "1", "--help"}, "help"},
+      // --eval takes its FORM, wherever it stands, then the settings.
+      {{"--eval", "loan"}, "eval loan"},
+      {{"--eval", "loan", "A=1", "B=", "C==2"}, "eval loan {A=1} {B=} {C==2}"},
+      {{"A=1", "--eval", "loan", "B=2"}, "eval loan {A=1} {B=2}"},
+      {{"loan", "--json", "--eval", "--", "A=1"}, "eval loan {A=1} json"},
+      {{"--eval=loan", "--json", "A=1"}, "eval loan {A=1} json"},
+      {{"--eval", "--", "-x.fmt", "-y=1"}, "eval -x.fmt {-y=1}"},
+      {{"--eval", "loan", "A"}, "error: argument 'A' is not NAME=VALUE"},
+      {{"--eval"}, "error: option '--eval' needs a FORM"},
+      {{"--eval", "loan", "--print"}, "error: options '--eval' and '--print' cannot be combined"},
+      {{"--json"}, "error: option '--json' goes only with '--eval'"},
+      {{"-e", "1", "--json"}, "error: option '--json' goes only with '--eval'"},
+      {{"--json=1", "--eval", "loan"}, "error: option '--json' takes no argument"},
   };
   for (const auto& r : rows) {
     std::string label;

@@ -115,6 +115,8 @@ TEST(TerminalStateInstallTest, IgnoredAtStartStaysIgnored) {
   std::string failure;
   ASSERT_TRUE(terminalstate::install(failure)) << failure;
   EXPECT_EQ(dispositionof(SIGHUP), SIG_IGN);
+  EXPECT_TRUE(terminalstate::ignoredatstart(SIGHUP));
+  EXPECT_FALSE(terminalstate::ignoredatstart(SIGTSTP));
   // The size of the terminal always matters.
   EXPECT_NE(dispositionof(SIGWINCH), SIG_IGN);
   raise(SIGHUP);
