@@ -369,6 +369,13 @@ class compiler {
     return true;
   }
 
+  // What a call has emitted so far, for the steps that go between and after
+  // its arguments.
+  struct callsteps {
+    std::array<std::uint32_t, 2> jumps{};  // of `if`: past its first and its second argument
+    std::size_t height = 0;                // of `if`: before either branch
+  };
+
   bool call() {
     const token fn = tok_;
     const function* f = functionnamed(fn.text);
@@ -377,26 +384,10 @@ class compiler {
     advance();  // the name
     advance();  // its parenthesis
     std::size_t count = 0;
-    std::array<std::uint32_t, 2> jumps{};  // of `if`: past its first and its second argument
-    std::size_t height = 0;                // of `if`: before either branch
+    callsteps steps;
     for (bool more = tok_.kind != tokenkind::close; more;) {
       if (!expression()) return false;
-      ++count;
-      if (f->op == formulaop::jumpifzero && count < 3) {
-        // Only the branch taken is computed.
-        if (count == 2) {
-          jumps[1] = here();
-          emit(formulaop::jump);
-          out_.steps[jumps[0]].arg = here();
-          height_ = height;
-        } else {
-          jumps[0] = here();
-          emit(formulaop::jumpifzero);
-          height = height_;
-        }
-      } else if ((f->op == formulaop::min || f->op == formulaop::max) && count > 1) {
-        emit(f->op);
-      }
+      afterargument(*f, ++count, steps);
       more = tok_.kind == tokenkind::comma;
       if (more && count == f->most) return fail(fn.at, arity(*f));
       if (more) advance();
@@ -404,14 +395,38 @@ class compiler {
     if (!closing(f->most > 1 ? "expected an operator, ',' or ')'" : "expected an operator or ')'"))
       return false;
     if (count < f->least) return fail(fn.at, arity(*f));
-    if (f->op == formulaop::jumpifzero)
-      out_.steps[jumps[1]].arg = here();
-    else if (f->op == formulaop::round && count == 2)
-      emit(formulaop::roundto);
-    else if (f->op != formulaop::min && f->op != formulaop::max)
-      emit(f->op);
+    endcall(*f, count, steps);
     --depth_;
     return true;
+  }
+
+  void afterargument(const function& f, std::size_t count, callsteps& steps) {
+    if (f.op == formulaop::min || f.op == formulaop::max) {
+      if (count > 1) emit(f.op);
+      return;
+    }
+    if (f.op != formulaop::jumpifzero) return;
+    // Only the branch taken is computed: the choice jumps to the second
+    // branch when 0, the first branch jumps past the second.
+    if (count == 1) {
+      steps.jumps[0] = here();
+      emit(formulaop::jumpifzero);
+      steps.height = height_;
+    } else if (count == 2) {
+      steps.jumps[1] = here();
+      emit(formulaop::jump);
+      out_.steps[steps.jumps[0]].arg = here();
+      height_ = steps.height;
+    }
+  }
+
+  void endcall(const function& f, std::size_t count, const callsteps& steps) {
+    if (f.op == formulaop::jumpifzero)
+      out_.steps[steps.jumps[1]].arg = here();
+    else if (f.op == formulaop::round && count == 2)
+      emit(formulaop::roundto);
+    else if (f.op != formulaop::min && f.op != formulaop::max)
+      emit(f.op);
   }
 
   lexer lex_;

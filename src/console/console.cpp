@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/pckey.h"
 #include "errors/runerror.h"
 
 namespace quintaro {
@@ -18,10 +17,10 @@ constexpr std::uint8_t framevertical = 179;
 
 }  // namespace
 
-console::console(backend& driver) : driver_(&driver) {}
+console::console(backend& driver) : driver_(&driver), input_(driver) {}
 
-void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr,
-                         std::string_view /*title*/, int row, int col, int height, int width) {
+void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr, int row,
+                         int col, int height, int width) {
   if (number < 1 || number > maxwindow) throw runerror(errors::windownumber);
   clearnote();
   const bool framed = frameattr != 0;
@@ -153,73 +152,18 @@ void console::clearnote() noexcept {
   note_.reset();
 }
 
-bool console::clickinfront() const noexcept {
-  return !extended_ && !keys_.empty() && keys_.front().isclick();
-}
-
-bool console::iteminfront() const noexcept {
-  return !extended_ && !keys_.empty() && (keys_.front().isclick() || keys_.front().ispaste());
-}
-
-std::optional<std::string> console::takepaste() {
-  if (keys_.empty()) driver_->pollkeys(keys_);
-  if (extended_ || keys_.empty() || !keys_.front().ispaste()) return std::nullopt;
-  std::string text = std::move(*keys_.front().paste);
-  keys_.pop_front();
-  return text;
-}
-
-bool console::takecopyrequest() {
-  if (keys_.empty()) driver_->pollkeys(keys_);
-  if (extended_ || keys_.size() < 2 || keys_[0] != inputitem::ofkey(0) ||
-      keys_[1] != inputitem::ofkey(pcext::ctrlins))
-    return false;
-  keys_.erase(keys_.begin(), keys_.begin() + 2);
-  return true;
-}
-
-bool console::clickwaiting() {
-  if (keys_.empty()) driver_->pollkeys(keys_);
-  return clickinfront();
-}
-
 std::optional<windowpos> console::takeclick() {
-  if (!clickwaiting()) return std::nullopt;
-  const screenpos at = *keys_.front().click;
-  keys_.pop_front();
+  const auto at = input_.takeclick();
+  if (!at) return std::nullopt;
   const window& w = current();
-  const int r = at.row - w.inner.top;
-  const int c = at.col - w.inner.left;
+  const int r = at->row - w.inner.top;
+  const int c = at->col - w.inner.left;
   if (r < 0 || c < 0 || r >= w.inner.height || c >= w.inner.width) return std::nullopt;
   return windowpos{r, c};
 }
 
 std::optional<std::uint8_t> console::getkeybyte() {
-  for (;;) {
-    if (keys_.empty()) driver_->pollkeys(keys_);
-    while (keys_.empty()) driver_->waitkeys(keys_, screen_, cursoronscreen(), false);
-    // A reader of keys has no use for a click or a paste.
-    if (iteminfront()) {
-      keys_.pop_front();
-      continue;
-    }
-    const std::uint8_t b = keys_.front().key;
-    keys_.pop_front();
-    // The byte after a 0 is an extended code and is never filtered.
-    if (extended_) {
-      extended_ = false;
-      return b;
-    }
-    if (b == 0) extended_ = true;
-    if (b == pcbyte::ctrlz) return std::nullopt;
-    if (b == pcbyte::ctrlp) continue;
-    return b;
-  }
-}
-
-bool console::keywaiting() {
-  if (keys_.empty()) driver_->pollkeys(keys_);
-  return !keys_.empty();
+  return input_.getkeybyte(screen_, cursoronscreen());
 }
 
 void console::soundbell() {
@@ -229,14 +173,8 @@ void console::soundbell() {
   driver_->bell();
 }
 
-void console::discardkeys() {
-  keys_.clear();
-  extended_ = false;
-  driver_->discardinput();
-}
-
 void console::idle() {
-  driver_->waitkeys(keys_, screen_, cursoronscreen(), true);
+  input_.idle(screen_, cursoronscreen());
 }
 
 void console::writenewline(std::string_view text) {
@@ -260,11 +198,6 @@ screenpos console::cursoronscreen() const noexcept {
   if (current_ == 0 || !windows_[current_]) return {};
   const window& w = *windows_[current_];
   return {w.inner.top + w.cursor.row, w.inner.left + w.cursor.col};
-}
-
-std::optional<console::area> console::innerarea(int number) const noexcept {
-  if (number < 1 || number > maxwindow || !windows_[number]) return std::nullopt;
-  return windows_[number]->inner;
 }
 
 }  // namespace quintaro

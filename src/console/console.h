@@ -3,15 +3,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/keyqueue.h"
 #include "console/screen.h"
 
 namespace quintaro {
+
+namespace testing {
+struct consoleview;
+}
 
 // Row and column inside the current window's inner area.
 struct windowpos {
@@ -30,8 +34,8 @@ class console {
 
   // Frames are single lines in `frameattr` (0: no frame); the inner area is
   // cleared in `screenattr`, the window becomes current, its cursor goes to 0,0.
-  void openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr,
-                  std::string_view title, int row, int col, int height, int width);
+  void openwindow(int number, std::uint8_t screenattr, std::uint8_t frameattr, int row, int col,
+                  int height, int width);
   void selectwindow(int number);
   int currentwindow() const noexcept { return current_; }
   // How many windows were opened so far: an opened window starts blank.
@@ -64,20 +68,20 @@ class console {
   // The next key byte, waiting for one. Ctrl-Z (26) has no result; Ctrl-P (16) is skipped.
   std::optional<std::uint8_t> getkeybyte();
   // Whether a key is waiting; takes none. A click counts as a key.
-  bool keywaiting();
+  bool keywaiting() { return input_.keywaiting(); }
   // Takes the paste that is next: its text.
-  std::optional<std::string> takepaste();
+  std::optional<std::string> takepaste() { return input_.takepaste(); }
   // Takes a Ctrl-Ins that is next, the request to copy: whether there was one.
-  bool takecopyrequest();
+  bool takecopyrequest() { return input_.takecopyrequest(); }
   // Whether the next input is a mouse click.
-  bool clickwaiting();
+  bool clickwaiting() { return input_.clickwaiting(); }
   // Takes the click that is next: the clicked cell in the current window's
   // inner area, none when it lies outside.
   std::optional<windowpos> takeclick();
   // One bell; every waiting key is discarded.
   void soundbell();
   // Every waiting key is discarded, without a bell.
-  void discardkeys();
+  void discardkeys() { input_.discard(); }
 
   // One reading of the clock.
   clockreading now() { return driver_->now(); }
@@ -93,16 +97,17 @@ class console {
   // last line when the cursor is on it) and puts the cursor there.
   void writenewline(std::string_view text);
 
-  const screen& display() const noexcept { return screen_; }
   screenpos cursoronscreen() const noexcept;
 
   // The inner area of a window in screen coordinates.
   struct area {
     int top, left, height, width;
   };
-  std::optional<area> innerarea(int number) const noexcept;
 
  private:
+  // The tests' look at the screen model and the windows (tests/support).
+  friend struct testing::consoleview;
+
   struct window {
     std::uint8_t screenattr = 0x07;
     bool framed = false;
@@ -113,17 +118,13 @@ class console {
   const window& current() const;
   window& current();
   void checkspan(int row, int col, int length) const;
-  bool clickinfront() const noexcept;
-  // Whether a click or a paste is in front of the queue.
-  bool iteminfront() const noexcept;
 
   backend* driver_;
   screen screen_;
   std::array<std::optional<window>, maxwindow + 1> windows_{};
   int current_ = 0;
   std::uint32_t openings_ = 0;
-  inputqueue keys_;
-  bool extended_ = false;  // the next byte is an extended code
+  keyqueue input_;
   struct note {
     int row, col;
     std::string covered;  // the frame's characters under the note

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace quintaro {
 
@@ -29,9 +28,6 @@ class screen {
 
   cell& at(int row, int col) { return cells_[row * cols + col]; }
   const cell& at(int row, int col) const { return cells_[row * cols + col]; }
-
-  // The characters of one row, for tests and notices.
-  std::string rowtext(int row) const;
 
  private:
   std::array<cell, rows * cols> cells_{};

@@ -194,22 +194,6 @@ class formdb {
     return of<kind>();
   }
 
-  // Every record of the kinds the engine only keeps, in stored order.
-  std::vector<rec::value> values() const {
-    return {of<rec::value>().begin(), of<rec::value>().end()};
-  }
-  std::span<const rec::screen> screens() const noexcept { return of<rec::screen>(); }
-  std::span<const rec::windowstart> windowstarts() const noexcept { return of<rec::windowstart>(); }
-  std::span<const rec::mycursord> mycursords() const noexcept { return of<rec::mycursord>(); }
-  std::span<const rec::lineinpstate> lineinpstates() const noexcept {
-    return of<rec::lineinpstate>();
-  }
-  std::size_t lineinpflags() const noexcept { return of<rec::lineinpflag>().size(); }
-  std::size_t insmodes() const noexcept { return of<rec::insmode>().size(); }
-  std::size_t notoplines() const noexcept { return of<rec::notopline>().size(); }
-  std::span<const rec::actfield> actfields() const noexcept { return of<rec::actfield>(); }
-  std::span<const rec::windowsize> windowsizes() const noexcept { return of<rec::windowsize>(); }
-
   std::span<const rec::formula> formulas() const noexcept { return of<rec::formula>(); }
   // Whether a formula record names the field: it is then an output field.
   bool hasformula(std::string_view name) const noexcept;

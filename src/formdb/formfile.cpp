@@ -1,237 +1,16 @@
 #include "formdb/formfile.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <memory>
-#include <optional>
+#include <string_view>
 #include <utility>
 #include <variant>
-#include <vector>
 
-#include "text/quoted.h"
-#include "text/utf8text.h"
+#include "formdb/formline.h"
+#include "formdb/formread.h"
 
 namespace quintaro {
 
 namespace {
-
-// A record of the kind whose keyword is `name`, with its arguments still unread.
-template <std::size_t... index>
-std::optional<rec::anykind> kindof(std::string_view name, std::index_sequence<index...>) {
-  std::optional<rec::anykind> kind;
-  (void)((std::variant_alternative_t<index, rec::anykind>::keyword == name &&
-          (kind.emplace(std::in_place_index<index>), true)) ||
-         ...);
-  return kind;
-}
-
-std::optional<rec::anykind> kindof(std::string_view name) {
-  return kindof(name, std::make_index_sequence<std::variant_size_v<rec::anykind>>{});
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-// One line, read left to right once. Every reader either advances past what
-// it read or leaves a message in error_ and gives false; nothing backtracks,
-// so the time is linear in the line. Nesting is bounded by maxscreennesting.
-class lineparser {
- public:
-  explicit lineparser(std::string_view line) : s_(line) {}
-
-  std::variant<rec::record, std::string> parse() {
-    if (s_.empty()) return std::string("empty line");
-    rec::record r;
-    if (!record(r, 0)) return std::move(error_);
-    return r;
-  }
-
- private:
-  bool at(char c) const { return pos_ < s_.size() && s_[pos_] == c; }
-
-  bool fail(std::string message) {
-    error_ = std::move(message);
-    return false;
-  }
-
-  // The name runs to the first comma, parenthesis or closing square bracket.
-  // A top-level kind without arguments ignores the rest of its line; a nested
-  // one leaves its terminator to the enclosing record.
-  bool record(rec::record& out, int depth) {
-    const std::size_t end = std::min(s_.find_first_of(",()]", pos_), s_.size());
-    const std::string_view name = s_.substr(pos_, end - pos_);
-    auto kind = kindof(name);
-    if (!kind) return unknown(name);
-    pos_ = end;
-    if (!std::visit([&](auto& r) { return arguments(r, name, depth); }, *kind)) return false;
-    out.kind = std::move(*kind);
-    return true;
-  }
-
-  // The arguments of each kind, after its name. A kind without arguments
-  // takes none, not even an opening parenthesis.
-  bool arguments(rec::insmode&, std::string_view, int) { return true; }
-  bool arguments(rec::notopline&, std::string_view, int) { return true; }
-  bool arguments(rec::lineinpflag&, std::string_view, int) { return true; }
-  bool arguments(rec::actfield& r, std::string_view name, int) {
-    return open(name) && string(r.name, "the name", true);
-  }
-  bool arguments(rec::screen& r, std::string_view name, int depth) {
-    if (!open(name) || !string(r.name, "the name", false)) return false;
-    if (depth >= maxscreennesting)
-      return fail("screen records nested deeper than " + std::to_string(maxscreennesting));
-    rec::record inner;
-    if (!record(inner, depth + 1)) return false;
-    if (!close("the record", true)) return false;
-    r.nested = std::make_shared<const rec::record>(std::move(inner));
-    return true;
-  }
-  bool arguments(rec::value& r, std::string_view name, int) {
-    return open(name) && string(r.name, "the name", false) && string(r.text, "the text", true);
-  }
-  bool arguments(rec::field& r, std::string_view name, int) {
-    return open(name) && string(r.name, "the name", false) && type(r.type) &&
-           integer(r.row, "the row", false) && integer(r.col, "the column", false) &&
-           integer(r.length, "the length", true);
-  }
-  bool arguments(rec::txtfield& r, std::string_view name, int) {
-    return open(name) && integer(r.row, "the row", false) && integer(r.col, "the column", false) &&
-           integer(r.length, "the length", false) && string(r.text, "the text", true);
-  }
-  bool arguments(rec::windowsize& r, std::string_view name, int) {
-    return open(name) && integer(r.rows, "the rows", false) && integer(r.cols, "the columns", true);
-  }
-  bool arguments(rec::windowstart& r, std::string_view name, int) {
-    return open(name) && integer(r.row, "the row", false) && integer(r.col, "the column", true);
-  }
-  bool arguments(rec::mycursord& r, std::string_view name, int) {
-    return open(name) && integer(r.row, "the row", false) && integer(r.col, "the column", true);
-  }
-  bool arguments(rec::lineinpstate& r, std::string_view name, int) {
-    return open(name) && string(r.text, "the text", false) && integer(r.col, "the column", true);
-  }
-  bool arguments(rec::formula& r, std::string_view name, int) {
-    if (!open(name)) return false;
-    r.namecolumn = column();
-    if (!string(r.name, "the name", false)) return false;
-    r.textcolumn = column();
-    return string(r.text, "the formula", true, &r.escapes);
-  }
-
-  // The parenthesis that opens a record's arguments.
-  bool open(std::string_view name) {
-    if (!at('(')) return fail("expected '(' after " + std::string(name));
-    ++pos_;
-    return true;
-  }
-
-  bool unknown(std::string_view name) {
-    if (name.empty()) return fail("expected a record name");
-    if (name == "\x1a") return fail("end-of-file character (26) on a line of its own");
-    const std::string_view bare = trimmed(name);
-    if (kindof(bare)) {
-      if (name.front() == ' ') return fail("blank before the record name " + std::string(bare));
-      return fail("blank after the record name " + std::string(bare));
-    }
-    return fail("unknown record name " + quoted(name));
-  }
-
-  // The comma after an argument, or the closing parenthesis after the last.
-  bool close(std::string_view what, bool last) {
-    const char want = last ? ')' : ',';
-    if (!at(want)) return fail(std::string("expected '") + want + "' after " + std::string(what));
-    ++pos_;
-    return true;
-  }
-
-  // The line's column (from 1) of the first character inside a string that
-  // starts here.
-  int column() const { return static_cast<int>(std::min<std::size_t>(pos_ + 2, 32767)); }
-
-  // `escapes`, when given, gets the place of every character written as two.
-  bool string(std::string& out, std::string_view what, bool last,
-              std::vector<std::uint16_t>* escapes = nullptr) {
-    if (at(' ')) return fail("blank before " + std::string(what));
-    if (!at('"')) return fail("expected a string in double quotes for " + std::string(what));
-    ++pos_;
-    // Sized before it is filled, so that a huge text is held once, not
-    // once and a half while it grows.
-    std::size_t end = pos_;
-    while (end < s_.size() && s_[end] != '"') end += s_[end] == '\\' ? 2 : 1;
-    out.reserve(std::min(end, s_.size()) - pos_);
-    for (;;) {
-      if (pos_ >= s_.size()) return fail(std::string(what) + " is not closed on its line");
-      const char c = s_[pos_++];
-      if (c == '"') break;
-      if (c == '\0') return fail("character 0 in " + std::string(what));
-      if (c == '\\' && pos_ < s_.size()) {
-        const char next = s_[pos_];
-        if (next == 'n' || next == '\\' || next == '"') {
-          if (escapes && out.size() <= UINT16_MAX)
-            escapes->push_back(static_cast<std::uint16_t>(out.size()));
-          out += next == 'n' ? '\n' : next;
-          ++pos_;
-          continue;
-        }
-      }
-      out += c;
-    }
-    return close(what, last);
-  }
-
-  bool type(fieldtype& out) {
-    if (at(' ')) return fail("blank before the type");
-    const std::size_t end = std::min(s_.find_first_of(",)", pos_), s_.size());
-    const std::string_view word = s_.substr(pos_, end - pos_);
-    if (word == "int") {
-      out = fieldtype::int_;
-    } else if (word == "str") {
-      out = fieldtype::str;
-    } else if (word == "real") {
-      out = fieldtype::real;
-    } else {
-      const std::string_view bare = trimmed(word);
-      if (bare == "int" || bare == "str" || bare == "real") return fail("blank after the type");
-      return fail("expected int, str or real for the type");
-    }
-    pos_ = end;
-    return close("the type", false);
-  }
-
-  bool integer(std::int16_t& out, std::string_view what, bool last) {
-    while (at(' ')) ++pos_;
-    const bool negative = at('-');
-    if (negative) ++pos_;
-    if (pos_ >= s_.size() || s_[pos_] < '0' || s_[pos_] > '9') {
-      if (negative && at(' ')) return fail("blank after the minus sign of " + std::string(what));
-      if (!negative && at('+')) return fail("plus sign before " + std::string(what));
-      return fail("expected a number for " + std::string(what));
-    }
-    constexpr int limit = 32767;
-    int magnitude = 0;
-    while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') {
-      // Saturate above the limit so a long run of digits cannot overflow.
-      if (magnitude <= limit) magnitude = magnitude * 10 + (s_[pos_] - '0');
-      ++pos_;
-    }
-    if (magnitude > limit) return fail(std::string(what) + " is beyond 32767 in magnitude");
-    out = static_cast<std::int16_t>(negative ? -magnitude : magnitude);
-    return close(what, last);
-  }
-
-  std::string_view s_;
-  std::size_t pos_ = 0;
-  std::string error_;
-};
 
 // U+20AC, as Unicode names its characters.
 std::string codepointname(char32_t ch) {
@@ -240,99 +19,66 @@ std::string codepointname(char32_t ch) {
   return name;
 }
 
-// Closes the file on every way out.
-struct fileclose {
-  void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+// Records the lines of one file, one at a time, counting them.
+class recorder {
+ public:
+  recorder(const std::string& filename, bool utf8, formdb& db, const recordobserver& onrecord,
+           std::string& failure)
+      : filename_(filename), utf8_(utf8), db_(db), onrecord_(onrecord), failure_(failure) {}
+
+  // One line: in code page 437, read by the grammar, recorded.
+  bool take(std::string_view raw) {
+    ++lineno_;
+    auto line = cp437line(raw, utf8_);
+    if (const char32_t* missing = std::get_if<char32_t>(&line))
+      return fail(lineno_,
+                  "the character " + codepointname(*missing) + " has no code page 437 form");
+    auto parsed = parseformline(std::get<std::string>(line));
+    if (auto* bad = std::get_if<std::string>(&parsed)) return fail(lineno_, *bad);
+    auto& record = std::get<rec::record>(parsed);
+    if (auto* f = std::get_if<rec::formula>(&record.kind)) f->line = lineno_;
+    if (onrecord_) onrecord_(record, lineno_);
+    db_.add(std::move(record));
+    return true;
+  }
+
+  bool fail(long line, const std::string& why) {
+    failure_ = filename_ + ":" + std::to_string(line) + ": " + why;
+    return false;
+  }
+
+  long lines() const noexcept { return lineno_; }
+
+ private:
+  const std::string& filename_;
+  const bool utf8_;
+  formdb& db_;
+  const recordobserver& onrecord_;
+  std::string& failure_;
+  long lineno_ = 0;
 };
 
 }  // namespace
 
-std::variant<rec::record, std::string> parseformline(std::string_view line) {
-  return lineparser(line).parse();
-}
-
 bool formfileloader(const std::string& filename, formdb& db, std::string& failure,
                     const recordobserver& onrecord) {
-  errno = 0;
-  const std::unique_ptr<std::FILE, fileclose> file(std::fopen(filename.c_str(), "rb"));
-  if (!file) {
-    failure = filename + ": " + std::strerror(errno != 0 ? errno : ENOENT);
-    return false;
-  }
+  const auto text = readformfile(filename, failure);
+  if (!text) return false;
+  recorder lines(filename, text->utf8, db, onrecord, failure);
 
-  // The whole file first: its encoding is known only once it is all read.
-  std::string text;
-  // Sized once where the size is known: grown by doubling, a form with one
-  // huge line would need half as much again while it loads.
-  if (struct stat st{}; fstat(fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode))
-    text.reserve(std::min(static_cast<std::size_t>(st.st_size), maxformfilesize + 1));
-  bool toolarge = false;
-  std::array<char, 65536> chunk;
-  for (;;) {
-    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
-    if (got == 0) {
-      if (std::ferror(file.get())) {
-        failure = filename + ": " + std::strerror(errno != 0 ? errno : EIO);
-        return false;
-      }
-      break;
-    }
-    const std::size_t room = maxformfilesize - text.size();
-    text.append(chunk.data(), std::min(got, room));
-    if (got > room) {
-      toolarge = true;
-      break;
-    }
-  }
-  // Past the cap the line being read is the bad one, so only whole lines
-  // count; everything before it is recorded.
-  std::string_view lines = text;
-  if (toolarge) lines = lines.substr(0, lines.rfind('\n') + 1);
-
-  // Valid UTF-8 with a character beyond ASCII is UTF-8; anything else is
-  // code page 437, as it always was. A byte order mark is no record.
-  const bool utf8 = ismultibyteutf8(lines);
-  if (constexpr std::string_view bom = "\xEF\xBB\xBF"; utf8 && lines.starts_with(bom))
-    lines.remove_prefix(bom.size());
-
-  long lineno = 0;
-  bool anyline = false;
-  auto take = [&](std::string_view raw) {
-    ++lineno;
-    anyline = true;
-    std::string line(raw);
-    std::erase(line, '\r');
-    auto fail = [&](const std::string& why) {
-      failure = filename + ":" + std::to_string(lineno) + ": " + why;
-      return false;
-    };
-    if (utf8) {
-      auto converted = utf8tocp437(line);
-      if (const char32_t* missing = std::get_if<char32_t>(&converted))
-        return fail("the character " + codepointname(*missing) + " has no code page 437 form");
-      line = std::move(std::get<std::string>(converted));
-    }
-    auto parsed = parseformline(line);
-    if (auto* bad = std::get_if<std::string>(&parsed)) return fail(*bad);
-    auto& record = std::get<rec::record>(parsed);
-    if (auto* f = std::get_if<rec::formula>(&record.kind)) f->line = lineno;
-    if (onrecord) onrecord(record, lineno);
-    db.add(std::move(record));
-    return true;
-  };
-
+  // Every line ended by a line feed.
+  const std::string_view all = text->lines();
   std::size_t begin = 0;
-  for (std::size_t end; (end = lines.find('\n', begin)) != std::string_view::npos; begin = end + 1)
-    if (!take(lines.substr(begin, end - begin))) return false;
-  if (toolarge) {
-    failure = filename + ":" + std::to_string(lineno + 1) + ": the file is larger than " +
-              std::to_string(maxformfilesize >> 20) + " MiB";
-    return false;
-  }
+  for (std::size_t end; (end = all.find('\n', begin)) != std::string_view::npos; begin = end + 1)
+    if (!lines.take(all.substr(begin, end - begin))) return false;
+  if (text->toolarge)
+    return lines.fail(lines.lines() + 1,
+                      "the file is larger than " + std::to_string(maxformfilesize >> 20) + " MiB");
+
   // The last line needs no line feed; carriage returns alone make no line.
-  const std::string_view last = lines.substr(begin);
-  if (last.find_first_not_of('\r') != std::string_view::npos && !take(last)) return false;
-  if (!anyline) {
+  const std::string_view last = all.substr(begin);
+  if (last.find_first_not_of('\r') != std::string_view::npos && !lines.take(last)) return false;
+  if (lines.lines() == 0) {
     failure = filename + ": the file is empty";
     return false;
   }

@@ -1,26 +1,11 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <string>
-#include <string_view>
-#include <variant>
 
 #include "formdb/formdb.h"
 
 namespace quintaro {
-
-// A form file is a few kilobytes; anything past this is not a form file, and
-// the cap keeps a stray device or a runaway file from exhausting memory.
-inline constexpr std::size_t maxformfilesize = std::size_t{4} << 20;
-
-// How deep `screen` records may nest inside one line.
-inline constexpr int maxscreennesting = 64;
-
-// Reads one line of a form file: the line without its line feed and with its
-// carriage returns already dropped. Gives the record, or one short phrase
-// saying what is wrong (e.g. "expected ',' after the row").
-std::variant<rec::record, std::string> parseformline(std::string_view line);
 
 // Told of every record as it is recorded, with its line number (from 1).
 using recordobserver = std::function<void(const rec::record&, long line)>;

@@ -34,13 +34,13 @@ bool openformwindow(engine& e, statusmode mode) {
   const int height = size->rows + 3;
   const int width = size->cols + 3;
   if (mode == "off") {
-    e.con.openwindow(formwindownumber, formscreenattr, formframeattr, "", 0, 0, height, width);
+    e.con.openwindow(formwindownumber, formscreenattr, formframeattr, 0, 0, height, width);
     return true;
   }
   if (mode == "on") {
-    e.con.openwindow(statuswindownumber, statusattr, 0, "", 0, 0, 1, width);
+    e.con.openwindow(statuswindownumber, statusattr, 0, 0, 0, 1, width);
     // Opened last, so the form window is the current one.
-    e.con.openwindow(formwindownumber, formscreenattr, formframeattr, "", 1, 0, height, width);
+    e.con.openwindow(formwindownumber, formscreenattr, formframeattr, 1, 0, height, width);
     return true;
   }
   return false;

@@ -26,7 +26,7 @@ void writebright(console& con, int row, std::string_view text) {
 
 void errorstop(console& con, int number) {
   const int cursorrow = con.cursoronscreen().row;
-  con.openwindow(errorwindownumber, plainattr, 0, "", 0, 0, screen::rows, screen::cols);
+  con.openwindow(errorwindownumber, plainattr, 0, 0, 0, screen::rows, screen::cols);
 
   std::string line = formatint(number);
   if (line.size() < 4) line.insert(0, 4 - line.size(), ' ');

@@ -13,7 +13,7 @@
 #include "calc/formula.h"
 #include "console/writeall.h"
 #include "errors/runerror.h"
-#include "shell/program.h"
+#include "shell/runprogram.h"
 
 namespace quintaro {
 

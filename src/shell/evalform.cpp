@@ -10,11 +10,14 @@
 #include "calc/formulas.h"
 #include "errors/runerror.h"
 #include "scrhnd/valuestore.h"
+#include "shell/exitstatus.h"
 #include "shell/formcheck.h"
-#include "shell/program.h"
+#include "shell/loadform.h"
+#include "shell/runprogram.h"
 #include "text/exporttext.h"
 #include "text/quoted.h"
 #include "text/utf8text.h"
+#include "text/utf8tocp437.h"
 
 namespace quintaro {
 

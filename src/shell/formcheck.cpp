@@ -9,7 +9,8 @@
 #include "formdb/formfile.h"
 #include "scrhnd/engine.h"
 #include "scrhnd/painting.h"
-#include "shell/program.h"
+#include "shell/loadform.h"
+#include "shell/runprogram.h"
 #include "text/quoted.h"
 
 namespace quintaro {

@@ -6,7 +6,7 @@
 
 #include "formdb/formdb.h"
 #include "formdb/formfile.h"
-#include "shell/program.h"
+#include "shell/loadform.h"
 
 namespace quintaro {
 

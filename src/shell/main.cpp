@@ -25,15 +25,18 @@
 #include "shell/cmdline.h"
 #include "shell/evalexpr.h"
 #include "shell/evalform.h"
+#include "shell/exitstatus.h"
 #include "shell/formcheck.h"
 #include "shell/formsearch.h"
 #include "shell/lastwords.h"
+#include "shell/loadform.h"
 #include "shell/printresult.h"
-#include "shell/program.h"
+#include "shell/runprogram.h"
+#include "term/emergencyrestore.h"
+#include "term/signals.h"
 #include "term/termbackend.h"
-#include "term/terminalstate.h"
 #include "text/exporttext.h"
-#include "text/utf8text.h"
+#include "text/terminalsafe.h"
 
 namespace {
 
@@ -44,8 +47,8 @@ std::terminate_handler runtimeterminate = nullptr;
 // lack of memory: say so in one line. Any other end (an exception thrown
 // where none may be) keeps the runtime's own report.
 [[noreturn]] void onterminate() {
-  const bool running = quintaro::terminalstate::installed();
-  quintaro::terminalstate::emergencyrestore();
+  const bool running = quintaro::signals::installed();
+  quintaro::emergency::restore();
   if (std::current_exception() || runtimeterminate == nullptr) {
     if (runtimeterminate != nullptr) runtimeterminate();
     std::abort();

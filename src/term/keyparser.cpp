@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "term/keytables.h"
+#include "term/mousereport.h"
 #include "text/cp437.h"
 
 namespace quintaro {
@@ -124,7 +125,7 @@ void keyparser::sequencebyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
   const bool endofstring = std::exchange(afterstring_, false);
   const step next = nextstep(held_, b);
   if (dropping_ && held_.size() == 1 && next != step::more &&
-      !stringopenedby(held_ + static_cast<char>(b))) {
+      !opensstring(held_ + static_cast<char>(b))) {
     // A discarded Esc that no key string follows: only the Esc is dropped.
     toground();
     feed(b, out);
@@ -250,7 +251,7 @@ void keyparser::complete(std::deque<std::uint8_t>& out) {
   const bool meta = meta_;
   const bool drop = dropping_;
   toground();
-  if (stringopenedby(seq)) {
+  if (opensstring(seq)) {
     mode_ = mode::string;
     stringopener_ = seq.back();
     return;

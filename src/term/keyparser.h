@@ -11,6 +11,7 @@
 
 #include "console/pckey.h"
 #include "term/keytables.h"
+#include "term/mousereport.h"
 #include "text/utf8decoder.h"
 
 namespace quintaro {

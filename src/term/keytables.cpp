@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "term/csinumbers.h"
+
 namespace quintaro {
 
 namespace {
@@ -194,43 +196,13 @@ constexpr terminfokey terminfotable[] = {
 };
 
 // ---- Terminal strings ------------------------------------------------------
-struct stringopener {
-  std::string_view seq;
-  stringkind kind;
-};
-constexpr stringopener stringopeners[] = {
+constexpr std::string_view stringopeners[] = {
     // ECMA-48 control strings, which terminals answer queries with: OSC
     // (colours, clipboard, title), DCS (identification, capabilities,
     // settings), APC, PM and SOS. Alt with ], P, _, ^ or X sends the same
     // two bytes; the pause after it ends the string before its body begins.
-    {"\x1b]", stringkind::control}, {"\x1bP", stringkind::control}, {"\x1b_", stringkind::control},
-    {"\x1b^", stringkind::control}, {"\x1bX", stringkind::control},
+    "\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX",
 };
-
-// Up to three numbers separated by ';' (an empty one is 0); none when the
-// text holds anything else.
-struct numbers {
-  std::array<int, 3> n{};
-  int count = 0;
-};
-std::optional<numbers> parsenumbers(std::string_view text) {
-  numbers r;
-  if (text.empty()) return r;
-  for (std::size_t start = 0;;) {
-    if (r.count == 3) return std::nullopt;
-    std::size_t stop = text.find(';', start);
-    std::string_view part =
-        text.substr(start, stop == std::string_view::npos ? stop : stop - start);
-    int value = 0;
-    for (char c : part) {
-      if (c < '0' || c > '9') return std::nullopt;
-      if (value < 100000) value = value * 10 + (c - '0');
-    }
-    r.n[static_cast<std::size_t>(r.count++)] = value;
-    if (stop == std::string_view::npos) return r;
-    start = stop + 1;
-  }
-}
 
 // xterm's modifier parameter as bits; none when out of range.
 std::optional<int> modbits(int param) {
@@ -307,32 +279,14 @@ std::optional<pckey> altform(pckey key) {
   return std::nullopt;
 }
 
-std::optional<stringkind> stringopenedby(std::string_view seq) {
-  for (const stringopener& o : stringopeners)
-    if (o.seq == seq) return o.kind;
-  return std::nullopt;
+bool opensstring(std::string_view seq) {
+  for (std::string_view opener : stringopeners)
+    if (opener == seq) return true;
+  return false;
 }
 
 std::span<const terminfokey> terminfokeys() noexcept {
   return terminfotable;
-}
-
-std::optional<mousereport> mousereportof(std::string_view seq) {
-  if (seq.size() < 3 || seq[1] != '[') return std::nullopt;
-  auto at = [&](std::size_t i) { return static_cast<int>(static_cast<std::uint8_t>(seq[i])); };
-  auto cell = [](int v) { return v < 0 ? 0 : v; };
-  if (seq[2] == 'M' && seq.size() == 6) {  // X10: button, column and row plus 32
-    int b = at(3) - 32;
-    return mousereport{b, cell(at(5) - 33), cell(at(4) - 33), (b & 3) == 3 && (b & 64) == 0};
-  }
-  const char last = seq.back();
-  if (last != 'M' && last != 'm') return std::nullopt;
-  const bool sgr = seq[2] == '<';
-  auto nums = parsenumbers(seq.substr(sgr ? 3 : 2, seq.size() - (sgr ? 4 : 3)));
-  if (!nums || nums->count != 3) return std::nullopt;
-  int b = sgr ? nums->n[0] : nums->n[0] - 32;
-  bool release = sgr ? last == 'm' : (b & 3) == 3 && (b & 64) == 0;
-  return mousereport{b, cell(nums->n[2] - 1), cell(nums->n[1] - 1), release};
 }
 
 }  // namespace quintaro

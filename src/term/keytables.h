@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,12 +19,9 @@ std::optional<pckey> builtinkey(std::string_view seq);
 // The Alt form of a key, which rxvt and screen send as Esc and the key.
 std::optional<pckey> altform(pckey key);
 
-// The terminal strings that are no keys, by the escape sequence that opens
-// each: the parser drops them whole.
-enum class stringkind : std::uint8_t {
-  control,  // OSC, DCS, APC, PM, SOS: to BEL or ST
-};
-std::optional<stringkind> stringopenedby(std::string_view seq);
+// Whether the escape sequence opens one of the terminal strings that are no
+// keys (OSC, DCS, APC, PM, SOS: to BEL or ST): the parser drops them whole.
+bool opensstring(std::string_view seq);
 
 // The terminfo capabilities that name keys the parser should learn from the
 // terminal's own entry (F11 and up are left out: their meaning differs
@@ -35,17 +31,5 @@ struct terminfokey {
   pckey key;
 };
 std::span<const terminfokey> terminfokeys() noexcept;
-
-// A mouse report, consumed whole by the parser and handed to its hook.
-struct mousereport {
-  int buttons = 0;  // as the terminal codes them: bits 0-1 button, 4 shift, 8 alt, 16 ctrl,
-                    // 32 motion, 64 wheel
-  int row = 0;      // screen cell, from 0
-  int col = 0;
-  bool release = false;
-};
-
-// The report a whole escape sequence is, in xterm's X10 or SGR form.
-std::optional<mousereport> mousereportof(std::string_view seq);
 
 }  // namespace quintaro

@@ -18,7 +18,8 @@
 #include <string_view>
 #include <utility>
 
-#include "term/terminalstate.h"
+#include "term/emergencyrestore.h"
+#include "term/signals.h"
 #include "term/termprobe.h"
 #include "text/base64.h"
 #include "text/exporttext.h"
@@ -80,7 +81,7 @@ bool termbackend::setup(std::string& failure) {
     failure = "TERM is not set, so the terminal type is unknown";
     return false;
   }
-  if (terminalstate::installed()) {
+  if (signals::installed()) {
     failure = "the terminal is already in use";
     return false;
   }
@@ -95,8 +96,8 @@ bool termbackend::setup(std::string& failure) {
   // Until the library has its screen, an exit it makes on its own is a
   // refusal to start.
   struct librarysetup {
-    librarysetup() { terminalstate::settingup(true); }
-    ~librarysetup() { terminalstate::settingup(false); }
+    librarysetup() { emergency::settingup(true); }
+    ~librarysetup() { emergency::settingup(false); }
     librarysetup(const librarysetup&) = delete;
     librarysetup& operator=(const librarysetup&) = delete;
   };
@@ -115,7 +116,7 @@ bool termbackend::setup(std::string& failure) {
   const termcaps caps = termcaps::load(name);
   settingup.reset();
 
-  if (!terminalstate::install(failure)) return false;
+  if (!signals::install(failure)) return false;
   outfd_ = openoutput();
   timerfd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (timerfd_ < 0) {
@@ -134,7 +135,7 @@ bool termbackend::setup(std::string& failure) {
   if (!gnuscreen || std::getenv("TMUX") != nullptr) clipboardcap_ = caps.clipboard;
   utf8_ = utf8;
   output_.setup(caps);
-  output_.writeto(outfd_, terminalstate::stopfd());
+  output_.writeto(outfd_, signals::stopfd());
   input_.setup(utf8);
   active_ = true;
   setprogmode();
@@ -161,7 +162,7 @@ void termbackend::setprogmode() {
 }
 
 void termbackend::armemergency() {
-  if (!terminalstate::arm(outfd_, STDIN_FILENO, saved_, output_.parking() + modes_.leave()))
+  if (!emergency::arm(outfd_, STDIN_FILENO, saved_, output_.parking() + modes_.leave()))
     throw std::bad_alloc();
 }
 
@@ -173,18 +174,18 @@ void termbackend::leave() noexcept {
   }
   // A copy made just before the end still reaches the clipboard.
   const std::string bytes = std::exchange(clipboard_, {}) + output_.parking() + modes_.leave();
-  terminalstate::lastwrite(outfd_, bytes);
+  emergency::lastwrite(outfd_, bytes);
 }
 
 void termbackend::restore() noexcept {
-  terminalstate::disarm();
+  emergency::disarm();
   if (active_) {
     active_ = false;
     if (!suspended_) leave();
     // Not TCSADRAIN: a terminal that stopped reading must not hang the exit.
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   }
-  terminalstate::uninstall();
+  signals::uninstall();
   if (timerfd_ >= 0) {
     close(timerfd_);
     timerfd_ = -1;
@@ -194,20 +195,20 @@ void termbackend::restore() noexcept {
 }
 
 void termbackend::handlesignals(bool wakeup) {
-  if (!wakeup && !terminalstate::anypending()) return;
+  if (!wakeup && !signals::anypending()) return;
   for (;;) {
-    const unsigned got = terminalstate::takesignals();
+    const unsigned got = signals::takesignals();
     if (got == 0) return;
-    if ((got & terminalstate::gotend) != 0) throw fatalsignal{terminalstate::endsignal()};
-    if ((got & terminalstate::gotint) != 0) throw breakrequest{};
-    if ((got & terminalstate::gottstp) != 0) {
+    if ((got & signals::gotend) != 0) throw fatalsignal{signals::endsignal()};
+    if ((got & signals::gotint) != 0) throw breakrequest{};
+    if ((got & signals::gottstp) != 0) {
       suspend();
       // The size may have changed while stopped.
       resize();
       continue;
     }
-    if ((got & terminalstate::gotcont) != 0) reenter(false);
-    if ((got & terminalstate::gotwinch) != 0) resize();
+    if ((got & signals::gotcont) != 0) reenter(false);
+    if ((got & signals::gotwinch) != 0) resize();
   }
 }
 
@@ -215,14 +216,14 @@ void termbackend::handlecontrols() {
   if (input_.takerefused()) output_.bell();
   if (input_.takebreak()) throw breakrequest{};
   // Ctrl-Z stops only where SIGTSTP would: not when it was ignored at start.
-  if (input_.takesuspend() && !terminalstate::ignoredatstart(SIGTSTP)) {
+  if (input_.takesuspend() && !signals::ignoredatstart(SIGTSTP)) {
     suspend();
     resize();
   }
 }
 
 void termbackend::suspend() {
-  terminalstate::disarm();
+  emergency::disarm();
   leave();
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   suspended_ = true;
@@ -294,7 +295,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
       idle ? armminutetimer() : std::optional<clock::time_point>();
   for (;;) {
     pollfd fds[3] = {
-        {STDIN_FILENO, POLLIN, 0}, {terminalstate::wakefd(), POLLIN, 0}, {timerfd_, POLLIN, 0}};
+        {STDIN_FILENO, POLLIN, 0}, {signals::wakefd(), POLLIN, 0}, {timerfd_, POLLIN, 0}};
     std::optional<clock::time_point> until = input_.deadline();
     if (blindminute && (!until || *blindminute < *until)) until = blindminute;
     int timeout = -1;

@@ -17,11 +17,12 @@
 namespace quintaro {
 
 // The console on a real terminal, through the terminal database: the PC
-// screen in the terminal's top-left corner on its alternate screen (see
-// termoutput), keys read from standard input and decoded to PC key bytes
-// (see terminput), signals turned into breakrequest and fatalsignal. This
-// part owns the terminal's life: set-up, restore, suspend, resize, and the
-// wait that joins keys, signals and the clock. One per process.
+// screen centred on the terminal, on its alternate screen where it has one,
+// or a notice of the size needed on a terminal too small (see termoutput);
+// keys read from standard input and decoded to PC key bytes (see
+// terminput); signals turned into breakrequest and fatalsignal. This part
+// owns the terminal's life: set-up, restore, suspend, resize, and the wait
+// that joins keys, signals and the clock. One per process.
 class termbackend final : public backend {
  public:
   // Takes over the terminal on standard input and output. Fails, with a

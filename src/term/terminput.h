@@ -16,7 +16,8 @@ namespace quintaro {
 
 // Keys from the terminal: the bytes on standard input decoded to PC key
 // bytes, a lone Esc taken as the Esc key once its deadline has passed, and
-// clicks turned into the click code with their cell.
+// a press of the first mouse button turned into a click item of its own
+// with its PC screen cell.
 class terminput {
  public:
   using clock = std::chrono::steady_clock;

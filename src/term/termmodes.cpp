@@ -33,12 +33,6 @@ void termmodes::add(std::string name, std::string on, std::string off) {
   modes_.push_back({std::move(name), std::move(on), std::move(off)});
 }
 
-bool termmodes::has(std::string_view name) const noexcept {
-  for (const mode& m : modes_)
-    if (m.name == name) return true;
-  return false;
-}
-
 std::string termmodes::enter() const {
   std::string out;
   for (const mode& m : modes_) out += m.on;

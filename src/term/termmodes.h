@@ -26,13 +26,10 @@ class termmodes {
 
   // A mode switched on after those already there.
   void add(std::string name, std::string on, std::string off);
-  bool has(std::string_view name) const noexcept;
 
   // What switches all of them on, and all of them off.
   std::string enter() const;
   std::string leave() const;
-
-  const std::vector<mode>& all() const noexcept { return modes_; }
 
  private:
   std::vector<mode> modes_;

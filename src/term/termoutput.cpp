@@ -385,8 +385,9 @@ void termoutput::emit(hway h, int row, int from, int to) {
 }
 
 void termoutput::write() {
-  // A terminal that is gone: the input side notices and ends the program.
-  // Given up for a signal that ends it, or failed: shown is only a part.
+  // Given up for a signal that ends the program, or failed (a terminal that
+  // hung up, which the input side notices): the terminal shows only a part,
+  // and the next update draws every cell.
   if (writeall(fd_, out_, stopfd_) != written::all) invalidate();
   out_.clear();
 }

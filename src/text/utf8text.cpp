@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/cp437.h"
 #include "text/utf8decoder.h"
 
 namespace quintaro {
@@ -58,49 +57,6 @@ bool ismultibyteutf8(std::string_view text) noexcept {
     pos += d->size;
   }
   return multibyte;
-}
-
-std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    // ASCII keeps its byte, controls included, as a code page 437 file has
-    // it; a run of it is copied at once.
-    std::size_t end = pos;
-    while (end < utf8.size() && static_cast<std::uint8_t>(utf8[end]) < 0x80) ++end;
-    if (end > pos) {
-      out.append(utf8, pos, end - pos);
-      pos = end;
-      continue;
-    }
-    const auto d = decodeutf8(utf8, pos);
-    if (!d) return char32_t{0xFFFD};
-    pos += d->size;
-    const auto code = unicodetocp437(d->ch);
-    if (!code) return d->ch;
-    out += static_cast<char>(*code);
-  }
-  return out;
-}
-
-std::string terminalsafe(std::string_view line) {
-  std::string out;
-  for (std::size_t i = 0; i < line.size();) {
-    const auto c = decodeutf8(line, i);
-    // C0 controls, DEL and the C1 controls U+0080 to U+009F.
-    if (!c || c->ch < 0x20 || (c->ch >= 0x7F && c->ch < 0xA0)) {
-      static constexpr char hex[] = "0123456789abcdef";
-      const auto b = static_cast<unsigned char>(line[i]);
-      out += "\\x";
-      out += hex[b >> 4];
-      out += hex[b & 15];
-      ++i;
-      continue;
-    }
-    out.append(line.substr(i, c->size));
-    i += c->size;
-  }
-  return out;
 }
 
 }  // namespace quintaro

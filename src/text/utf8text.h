@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace quintaro {
 
@@ -24,13 +23,5 @@ void appendutf8(char32_t ch, std::string& out);
 // past U+10FFFF) holding at least one character beyond ASCII. Plain ASCII
 // is not counted: it reads the same in code page 437.
 bool ismultibyteutf8(std::string_view text) noexcept;
-
-// Valid UTF-8 in code page 437: ASCII as it is, every other character as its
-// code page 437 byte; the first character without one instead.
-std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8);
-
-// A line for standard error, fit for a terminal: valid UTF-8 as it is, but
-// every control character and every byte that is not valid UTF-8 as \xNN.
-std::string terminalsafe(std::string_view line);
 
 }  // namespace quintaro

@@ -9,6 +9,7 @@
 #include "calc/calcvalue.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
+#include "formdb/records.h"
 
 namespace quintaro {
 namespace {
@@ -27,7 +28,7 @@ class FieldAction : public ::testing::Test {
   }
   records values() const {
     records all;
-    for (const auto& v : db.values()) all.emplace_back(v.name, v.text);
+    for (const auto& v : testing::records<rec::value>(db)) all.emplace_back(v.name, v.text);
     return all;
   }
 

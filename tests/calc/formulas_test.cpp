@@ -12,7 +12,7 @@
 #include "calc/formatreal.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
-#include "formdb/formfile.h"
+#include "formdb/formline.h"
 
 namespace quintaro {
 namespace {

@@ -5,6 +5,7 @@
 #include "console/printers.h"
 #include "errors/errorof.h"
 #include "errors/runerror.h"
+#include "support/consoleview.h"
 #include "support/memorybackend.h"
 
 namespace quintaro {
@@ -37,8 +38,8 @@ TEST_F(ConsoleTest, WindowBoundsAndNumbers) {
   };
   for (const auto& r : rows) {
     EXPECT_EQ(errorof([&] {
-                con.openwindow(r.number, 0x17, static_cast<std::uint8_t>(r.frame), "", r.top,
-                               r.left, r.height, r.width);
+                con.openwindow(r.number, 0x17, static_cast<std::uint8_t>(r.frame), r.top, r.left,
+                               r.height, r.width);
               }).value_or(0),
               r.error)
         << r.what;
@@ -46,8 +47,8 @@ TEST_F(ConsoleTest, WindowBoundsAndNumbers) {
 }
 
 TEST_F(ConsoleTest, FrameAndClearedInnerArea) {
-  con.openwindow(81, 0x17, 0x42, "", 1, 2, 4, 6);
-  const screen& s = con.display();
+  con.openwindow(81, 0x17, 0x42, 1, 2, 4, 6);
+  const screen& s = testing::display(con);
   EXPECT_EQ(s.at(1, 2), (cell{218, 0x42}));
   EXPECT_EQ(s.at(1, 7), (cell{191, 0x42}));
   EXPECT_EQ(s.at(4, 2), (cell{192, 0x42}));
@@ -59,16 +60,16 @@ TEST_F(ConsoleTest, FrameAndClearedInnerArea) {
   EXPECT_EQ(con.currentwindow(), 81);
   EXPECT_EQ(con.getcursor(), (windowpos{0, 0}));
   EXPECT_EQ(con.cursoronscreen(), (screenpos{2, 3}));
-  const auto inner = con.innerarea(81);
+  const auto inner = testing::innerarea(con, 81);
   ASSERT_TRUE(inner);
   EXPECT_EQ(inner->height, 2);
   EXPECT_EQ(inner->width, 4);
 }
 
 TEST_F(ConsoleTest, CursorBoundsAndEachWindowKeepsItsOwn) {
-  con.openwindow(85, 0x70, 0, "", 0, 0, 1, 30);
+  con.openwindow(85, 0x70, 0, 0, 0, 1, 30);
   con.setcursor(0, 29);
-  con.openwindow(81, 0x17, 0x42, "", 1, 0, 10, 30);
+  con.openwindow(81, 0x17, 0x42, 1, 0, 10, 30);
   EXPECT_EQ(errorof([&] { con.setcursor(8, 0); }), errors::posoutside);
   EXPECT_EQ(errorof([&] { con.setcursor(0, 28); }), errors::posoutside);
   EXPECT_EQ(errorof([&] { con.setcursor(-1, 0); }), errors::posoutside);
@@ -87,22 +88,22 @@ TEST_F(ConsoleTest, NoWindowYet) {
 }
 
 TEST_F(ConsoleTest, WritefieldChangesCharactersOnlyAndPaintfieldAttributesOnly) {
-  con.openwindow(81, 0x17, 0x42, "", 0, 0, 5, 12);  // inner 3 x 10
+  con.openwindow(81, 0x17, 0x42, 0, 0, 5, 12);  // inner 3 x 10
   con.setcursor(2, 1);
   con.paintfield(1, 2, 4, 0x70);
   con.writefield(1, 2, 4, "abcdef");
-  const screen& s = con.display();
-  EXPECT_EQ(s.rowtext(2).substr(1, 10), "  abcd    ");
+  const screen& s = testing::display(con);
+  EXPECT_EQ(testing::rowtext(s, 2).substr(1, 10), "  abcd    ");
   EXPECT_EQ(s.at(2, 3), (cell{'a', 0x70}));
   EXPECT_EQ(s.at(2, 2), (cell{' ', 0x17}));
   con.writefield(1, 2, 4, "xy");
-  EXPECT_EQ(s.rowtext(2).substr(3, 4), "xy  ") << "shorter text is padded with blanks";
+  EXPECT_EQ(testing::rowtext(s, 2).substr(3, 4), "xy  ") << "shorter text is padded with blanks";
   EXPECT_EQ(s.at(2, 6).attr, 0x70);
   EXPECT_EQ(con.getcursor(), (windowpos{2, 1})) << "the cursor stays";
   // Both at once: the text cut or padded, every cell in the attribute.
   con.writefield(0, 0, 5, "abcdefg", 0x4e);
   con.writefield(0, 6, 3, "z", 0x4e);
-  EXPECT_EQ(s.rowtext(1).substr(1, 10), "abcde z   ");
+  EXPECT_EQ(testing::rowtext(s, 1).substr(1, 10), "abcde z   ");
   for (int c : {1, 5, 7, 9}) EXPECT_EQ(s.at(1, c).attr, 0x4e) << "column " << c;
   EXPECT_EQ(s.at(1, 6).attr, 0x17);
   EXPECT_EQ(s.at(1, 10).attr, 0x17);
@@ -150,47 +151,48 @@ TEST_F(ConsoleTest, PastesAndCopyRequestsAreTakenApartFromKeys) {
 }
 
 TEST_F(ConsoleTest, ReadfieldGivesTheCellsCharacters) {
-  con.openwindow(81, 0x17, 0x42, "", 0, 0, 5, 12);
+  con.openwindow(81, 0x17, 0x42, 0, 0, 5, 12);
   con.writefield(1, 2, 4, "ab");
   EXPECT_EQ(con.readfield(1, 1, 6), " ab   ");
   EXPECT_EQ(errorof([&] { (void)con.readfield(1, 8, 3); }), errors::posoutside);
 }
 
 TEST_F(ConsoleTest, NoteCoversTheTopFrameAtItsRightEndUntilCleared) {
-  con.openwindow(81, 0x17, 0x42, "", 2, 1, 5, 14);  // frame columns 1 to 14
-  const std::string frame = con.display().rowtext(2);
+  con.openwindow(81, 0x17, 0x42, 2, 1, 5, 14);  // frame columns 1 to 14
+  const std::string frame = testing::rowtext(testing::display(con), 2);
   con.writefield(0, 0, 12, "inner");
   con.shownote(" ok ");
-  EXPECT_EQ(con.display().rowtext(2).substr(1, 14), "\xda\xc4\xc4\xc4\xc4\xc4\xc4\xc4 ok \xc4\xbf");
-  EXPECT_EQ(con.display().at(2, 10).attr, 0x42) << "in the frame's colours";
+  EXPECT_EQ(testing::rowtext(testing::display(con), 2).substr(1, 14),
+            "\xda\xc4\xc4\xc4\xc4\xc4\xc4\xc4 ok \xc4\xbf");
+  EXPECT_EQ(testing::display(con).at(2, 10).attr, 0x42) << "in the frame's colours";
   EXPECT_EQ(con.readfield(0, 0, 5), "inner");
   con.shownote(" ok ");  // again: what it covers is still the frame
   con.clearnote();
-  EXPECT_EQ(con.display().rowtext(2), frame);
+  EXPECT_EQ(testing::rowtext(testing::display(con), 2), frame);
   con.clearnote();
-  EXPECT_EQ(con.display().rowtext(2), frame);
+  EXPECT_EQ(testing::rowtext(testing::display(con), 2), frame);
 }
 
 TEST_F(ConsoleTest, NoNoteWithoutRoomOrFrame) {
-  con.openwindow(2, 0x17, 0, "", 3, 0, 3, 30);
-  const std::string above = con.display().rowtext(2);
+  con.openwindow(2, 0x17, 0, 3, 0, 3, 30);
+  const std::string above = testing::rowtext(testing::display(con), 2);
   con.shownote("note");
-  EXPECT_EQ(con.display().rowtext(2), above) << "a window without a frame";
-  con.openwindow(81, 0x17, 0x42, "", 10, 0, 4, 5);
-  const std::string frame = con.display().rowtext(10);
+  EXPECT_EQ(testing::rowtext(testing::display(con), 2), above) << "a window without a frame";
+  con.openwindow(81, 0x17, 0x42, 10, 0, 4, 5);
+  const std::string frame = testing::rowtext(testing::display(con), 10);
   con.shownote("too wide");
-  EXPECT_EQ(con.display().rowtext(10), frame);
+  EXPECT_EQ(testing::rowtext(testing::display(con), 10), frame);
 }
 
 TEST_F(ConsoleTest, ANewWindowPutsTheFrameBackFirst) {
-  con.openwindow(81, 0x17, 0x42, "", 0, 0, 5, 20);
-  const std::string frame = con.display().rowtext(0);
+  con.openwindow(81, 0x17, 0x42, 0, 0, 5, 20);
+  const std::string frame = testing::rowtext(testing::display(con), 0);
   con.shownote("note");
-  con.openwindow(3, 0x70, 0, "", 3, 0, 1, 20);
+  con.openwindow(3, 0x70, 0, 3, 0, 1, 20);
   con.selectwindow(81);
   con.clearnote();
-  EXPECT_EQ(con.display().rowtext(0), frame);
-  EXPECT_EQ(con.display().at(3, 0).attr, 0x70) << "the new window is not overwritten";
+  EXPECT_EQ(testing::rowtext(testing::display(con), 0), frame);
+  EXPECT_EQ(testing::display(con).at(3, 0).attr, 0x70) << "the new window is not overwritten";
 }
 
 TEST_F(ConsoleTest, KeyBytesFilterCtrlZAndCtrlPButNotExtendedCodes) {
@@ -212,7 +214,7 @@ TEST_F(ConsoleTest, KeyBytesFilterCtrlZAndCtrlPButNotExtendedCodes) {
 // A click is an item of its own among the key bytes: no run of key bytes
 // can be taken for one, and a reader of keys passes over it.
 TEST_F(ConsoleTest, AClickIsAnItemOfItsOwn) {
-  con.openwindow(1, 0x07, 0x07, "", 2, 3, 5, 10);  // inner area from screen 3,4
+  con.openwindow(1, 0x07, 0x07, 2, 3, 5, 10);  // inner area from screen 3,4
   mb.typeahead({inputitem::ofkey(0), inputitem::ofkey(0xFF), inputitem::ofkey(5),
                 inputitem::ofkey(6), inputitem::ofclick({4, 6}), inputitem::ofclick({0, 0}),
                 inputitem::ofkey('x')});
@@ -260,14 +262,14 @@ TEST(SoundBell, AKeyPressedOnceTheBellRangIsKept) {
 }
 
 TEST_F(ConsoleTest, WritenewlineGoesBelowTheCursorAndScrollsAtTheBottom) {
-  con.openwindow(1, 0x07, 0, "", 0, 0, 3, 20);
+  con.openwindow(1, 0x07, 0, 0, 0, 3, 20);
   con.writefield(0, 0, 20, "first");
   con.writenewline("second");
-  EXPECT_EQ(con.display().rowtext(1).substr(0, 6), "second");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 1).substr(0, 6), "second");
   con.writenewline("third");
   con.writenewline("fourth");
-  EXPECT_EQ(con.display().rowtext(0).substr(0, 6), "second");
-  EXPECT_EQ(con.display().rowtext(2).substr(0, 6), "fourth");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 0).substr(0, 6), "second");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 2).substr(0, 6), "fourth");
 }
 
 }  // namespace

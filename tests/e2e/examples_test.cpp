@@ -134,6 +134,22 @@ TEST(examples, ResultsFollowEveryKeystrokeAndEnterStoresOne) {
   ASSERT_TRUE(t.waitexit(patience)) << t.dump();
 }
 
+// Enter on a result that shows nothing (no rate yet) stores nothing and rings.
+TEST(examples, EnterOnABlankResultRingsAndStoresNothing) {
+  ptysession t(examplerun("LOAN.FMT"));
+  ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience)) << t.dump();
+  t.send("1000\t\t12\t\t");
+  const example blank = {"LOAN.FMT", "", {{7, 20, "144"}, {8, 20, ""}, {12, 20, "0"}}};
+  ASSERT_TRUE(t.waituntil([&] { return mismatches(t, blank).empty(); }, patience))
+      << mismatches(t, blank) << t.dump();
+  const int bells = t.bells();
+  t.send("\r");
+  EXPECT_TRUE(t.waituntil([&] { return t.bells() > bells; }, patience)) << t.dump();
+  EXPECT_EQ(mismatches(t, blank), "") << t.dump();
+  t.send("\x1b");
+  ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+}
+
 // A result out of range stops the program through the error stop with the
 // calculator's error for the same operation.
 TEST(examples, AResultOutOfRangeStopsWithTheCalculatorsError) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formdb/formdb.h"
+#include "formdb/records.h"
 
 namespace quintaro {
 namespace {
@@ -36,7 +37,7 @@ std::optional<std::size_t> walkafter(const formdb& db, int row, int col) {
 }
 
 std::optional<std::string> walktext(const formdb& db, const std::string& name) {
-  for (const rec::value& v : db.values())
+  for (const rec::value& v : testing::records<rec::value>(db))
     if (v.name == name) return v.text;
   return std::nullopt;
 }
@@ -132,9 +133,9 @@ TEST(FormdbIndex, ACopyKeepsItsOwnValues) {
   EXPECT_EQ(copy.textof("a"), "1");
   EXPECT_EQ(copy.textof("b"), "2");
   copy.removevalues("b");
-  EXPECT_EQ(copy.values().size(), 1u);
+  EXPECT_EQ(testing::records<rec::value>(copy).size(), 1u);
   EXPECT_EQ(db.textof("b"), "2") << "the first record of b is the copy's no longer";
-  EXPECT_EQ(db.values().size(), 2u);
+  EXPECT_EQ(testing::records<rec::value>(db).size(), 2u);
   copy = db;
   EXPECT_EQ(copy.textof("a"), std::nullopt);
   copy.recordvalue("a", "x");

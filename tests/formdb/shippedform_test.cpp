@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "formdb/formfile.h"
+#include "formdb/records.h"
 #include "text/utf8text.h"
 
 namespace quintaro {
@@ -62,7 +63,7 @@ TEST_F(ShippedForm, IsWrittenInUtf8) {
 
 TEST_F(ShippedForm, WindowFitsTheScreen) {
   // The form window is rows + 3 by columns + 3 and starts at the top left.
-  EXPECT_EQ(db_.windowsizes().size(), 1u);
+  EXPECT_EQ(testing::records<rec::windowsize>(db_).size(), 1u);
   EXPECT_GE(size_.rows, 0);
   EXPECT_GE(size_.cols, 0);
   EXPECT_LE(size_.rows + 3, 25);

@@ -33,12 +33,14 @@
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
 #include "formdb/formfile.h"
+#include "formdb/records.h"
 #include "fuzzcheck.h"
 #include "scrhnd/engine.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
-#include "shell/program.h"
 #include "shell/runform.h"
+#include "shell/runprogram.h"
+#include "support/consoleview.h"
 #include "support/memorybackend.h"
 
 namespace quintaro {
@@ -124,7 +126,7 @@ bool overlap(int row, int col, int length, int row2, int col2, int length2) {
 // field or a fixed text overlaps is not checked.
 void checkscreen(const formdb& db, console& con) {
   constexpr std::uint8_t fieldattr = 0x70;
-  const auto inner = con.innerarea(formwindownumber);
+  const auto inner = testing::innerarea(con, formwindownumber);
   const auto fields = db.fields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const rec::field& f = fields[i];
@@ -137,7 +139,7 @@ void checkscreen(const formdb& db, console& con) {
     if (covered) continue;
     std::string cells;
     for (int k = 0; k < f.length; ++k) {
-      const cell c = con.display().at(inner->top + f.row, inner->left + f.col + k);
+      const cell c = testing::display(con).at(inner->top + f.row, inner->left + f.col + k);
       FUZZ_REQUIRE(c.attr == fieldattr, "a field's cells have the field attribute", f.name);
       cells += static_cast<char>(c.ch);
     }
@@ -153,12 +155,12 @@ void checkscreen(const formdb& db, console& con) {
 
 void checkstate(const session& s, console& con, bool repainted) {
   const formdb& db = s.db;
-  FUZZ_REQUIRE(db.actfields().size() <= 1, "at most one actfield");
-  FUZZ_REQUIRE(db.insmodes() <= 1, "at most one insmode");
+  FUZZ_REQUIRE(testing::records<rec::actfield>(db).size() <= 1, "at most one actfield");
+  FUZZ_REQUIRE(testing::records<rec::insmode>(db).size() <= 1, "at most one insmode");
   FUZZ_REQUIRE(db.notopline() == (s.mode == "off"), "notopline exactly in the mode \"off\"");
 
   std::set<std::string_view> named;
-  for (const rec::value& v : db.values()) {
+  for (const rec::value& v : testing::records<rec::value>(db)) {
     FUZZ_REQUIRE(named.insert(v.name).second, "at most one value per field", v.name);
     FUZZ_REQUIRE(!v.text.empty(), "a value is never empty", v.name);
     FUZZ_REQUIRE(v.text.find('\0') == std::string::npos, "a value never holds the character 0",
@@ -182,7 +184,7 @@ void checkstate(const session& s, console& con, bool repainted) {
   }
 
   FUZZ_REQUIRE(con.currentwindow() == formwindownumber, "the form window stays current");
-  const auto inner = con.innerarea(formwindownumber);
+  const auto inner = testing::innerarea(con, formwindownumber);
   FUZZ_REQUIRE(inner.has_value(), "the form window is open");
   const windowpos at = con.getcursor();
   FUZZ_REQUIRE(at.row >= 0 && at.row < inner->height && at.col >= 0 && at.col < inner->width,

@@ -25,6 +25,8 @@
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
 #include "formdb/formfile.h"
+#include "formdb/formline.h"
+#include "formdb/formread.h"
 #include "formdb/recordline.h"
 #include "fuzzcheck.h"
 #include "text/cp437.h"

@@ -9,7 +9,8 @@
 #  - the links form a circle,
 #  - the graph in DOC differs from layers.txt, or a target has no purpose there,
 #  - a test includes a header of src/ (or a helper header of tests/ that
-#    does) from a target that its binary does not link, directly or below.
+#    does) from a target that its binary does not link, directly or below,
+#  - a test binary links a target that the layer it tests does not stand on.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -204,6 +205,17 @@ if(TESTS)
     list(POP_FRONT parts name unit)
     set(links_${name} ${parts})
     set(testowner_${unit} ${name})
+    # A test binary links the layer it tests (the target of its folder under
+    # src/) and what that stands on, and the test support: nothing above.
+    if(DEFINED folderowner_${unit})
+      set(tested ${folderowner_${unit}})
+      closureof(${tested} below)
+      foreach(l IN LISTS parts)
+        if(NOT l STREQUAL tested AND NOT l IN_LIST below AND NOT l STREQUAL "testsupport")
+          fault("${name} links ${l}, which ${tested} (the layer it tests) does not stand on")
+        endif()
+      endforeach()
+    endif()
   endforeach()
   file(GLOB_RECURSE testfiles RELATIVE "${TESTS}" "${TESTS}/*.h" "${TESTS}/*.cpp")
   list(FILTER testfiles EXCLUDE REGEX "^(e2e|fuzz|layers)/")

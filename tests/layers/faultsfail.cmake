@@ -1,7 +1,7 @@
 # Shows that the layer check catches what it is for: an include that runs
 # upward (the calculator reaching into the engine), a circle of links, a
-# folder no target builds, a document whose graph has drifted and a test
-# reaching above its layer.
+# folder no target builds, a document whose graph has drifted, a test
+# reaching above its layer and a test binary linking above its layer.
 #   cmake -DSRC=<src> -DLAYERS=<layers.txt> -DDOC=<ARCHITECTURE.md> -DTESTS=<tests>
 #         -DTESTLAYERS=<testlayers.txt> -DCHECK=<checklayers.cmake> -DWORK=<dir> -P faultsfail.cmake
 
@@ -71,3 +71,17 @@ file(WRITE "${WORK}/tests/calc/calcvalue_test.cpp" "#include \"scrhnd/engine.h\"
 expectfault("a test above its layer" "${WORK}/src" "${LAYERS}"
             "tests/calc/calcvalue_test.cpp needs scrhnd \\(by its includes\\), which calc_tests does not link"
             ${withtests})
+
+# The status line's tests linking the engine above the status line.
+file(STRINGS "${TESTLAYERS}" lines)
+set(above "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^status_tests ")
+    string(APPEND line " scrhnd")
+  endif()
+  string(APPEND above "${line}\n")
+endforeach()
+file(WRITE "${WORK}/testlayers-above.txt" "${above}")
+expectfault("a test binary above its layer" "${WORK}/src" "${LAYERS}"
+            "status_tests links scrhnd, which status \\(the layer it tests\\) does not stand on"
+            -DTESTS=${WORK}/tests -DTESTLAYERS=${WORK}/testlayers-above.txt)

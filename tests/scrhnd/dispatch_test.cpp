@@ -7,6 +7,7 @@
 #include "calc/calcfields.h"
 #include "calc/formulas.h"
 #include "console/printers.h"
+#include "formdb/records.h"
 #include "keyboard/keyprinter.h"
 #include "scrhnd/formrig.h"
 #include "scrhnd/painting.h"
@@ -427,7 +428,7 @@ TEST_F(Dispatch, InsSwitchesTheModeForTheNextCharacter) {
   standon("Ten", 10);
   ASSERT_TRUE(handlekey(e, key(keykind::ins)));
   EXPECT_TRUE(db.insmode());
-  EXPECT_EQ(db.insmodes(), 1u);
+  EXPECT_EQ(testing::records<rec::insmode>(db).size(), 1u);
   ASSERT_TRUE(handlekey(e, ch('x')));
   EXPECT_EQ(value("Ten"), "xabc");
   ASSERT_TRUE(handlekey(e, key(keykind::ins)));
@@ -444,14 +445,14 @@ TEST(ToggleInsMode, SwitchesEvenWithSeveralRecordsFromTheFile) {
   toggleinsmode(db);
   EXPECT_FALSE(db.insmode());
   toggleinsmode(db);
-  EXPECT_EQ(db.insmodes(), 1u);
+  EXPECT_EQ(testing::records<rec::insmode>(db).size(), 1u);
 }
 
 TEST_F(Dispatch, InsShowsTheModeOnTheStatusLine) {
   formrig rig;
   rig.size(5, 40);
   rig.field("A", fieldtype::str, 0, 0, 5);
-  rig.con.openwindow(85, 0x70, 0, "", 0, 0, 1, 43);
+  rig.con.openwindow(85, 0x70, 0, 0, 0, 1, 43);
   rig.openform(5, 40);
   rig.con.setcursor(0, 2);
   rig.db.setstatusmode("on");

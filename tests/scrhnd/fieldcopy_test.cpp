@@ -7,6 +7,7 @@
 
 #include "scrhnd/formrig.h"
 #include "scrhnd/painting.h"
+#include "support/consoleview.h"
 
 namespace quintaro {
 namespace {
@@ -26,7 +27,7 @@ class FieldCopy : public ::testing::Test, protected testing::formrig {
     db.recordvalue("SecondNo", "2");
     showfields(e);
   }
-  std::string frame() const { return con.display().rowtext(0); }
+  std::string frame() const { return testing::rowtext(testing::display(con), 0); }
 };
 
 TEST_F(FieldCopy, CopiesTheShownTextWithoutTrailingBlanks) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/printers.h"
+#include "formdb/records.h"
 #include "scrhnd/formrig.h"
 #include "scrhnd/valuestore.h"
 
@@ -246,7 +247,7 @@ TEST_F(Navigation, EndMakesTheLastStoredFieldActive) {
   standon("a", 2, 11);
   golast(e);
   EXPECT_EQ(active(), "last");
-  ASSERT_EQ(db.actfields().size(), 1u);
+  ASSERT_EQ(testing::records<rec::actfield>(db).size(), 1u);
   EXPECT_EQ(con.getcursor(), (windowpos{2, 11})) << "golast leaves the cursor";
 }
 
@@ -382,7 +383,8 @@ struct walkcase {
     const windowpos at = rig->con.getcursor();
     return rig->activename() + " at " + std::to_string(at.row) + "," + std::to_string(at.col) +
            ", " + std::to_string(rig->mb.bells()) + " bells, " +
-           std::to_string(rig->db.actfields().size()) + " actfield, " + (taken ? "taken" : "not");
+           std::to_string(testing::records<rec::actfield>(rig->db).size()) + " actfield, " +
+           (taken ? "taken" : "not");
   }
 };
 

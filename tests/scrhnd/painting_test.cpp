@@ -9,6 +9,7 @@
 #include "console/printers.h"
 #include "errors/runerror.h"
 #include "scrhnd/formrig.h"
+#include "support/consoleview.h"
 #include "support/memorybackend.h"
 
 namespace quintaro {
@@ -26,20 +27,20 @@ TEST_F(OpenFormWindow, OffOpensTheFramedFormWindowAtTheTop) {
   size(6, 20);
   ASSERT_TRUE(openformwindow(e, "off"));
   EXPECT_EQ(con.currentwindow(), formwindownumber);
-  const auto inner = con.innerarea(formwindownumber);
+  const auto inner = testing::innerarea(con, formwindownumber);
   ASSERT_TRUE(inner);
   // rows + 3 by cols + 3 with the frame: the inner area is rows + 1 by cols + 1.
   EXPECT_EQ(inner->top, 1);
   EXPECT_EQ(inner->left, 1);
   EXPECT_EQ(inner->height, 7);
   EXPECT_EQ(inner->width, 21);
-  const screen& s = con.display();
+  const screen& s = testing::display(con);
   EXPECT_EQ(s.at(0, 0), (cell{218, frameattr}));
   EXPECT_EQ(s.at(8, 22), (cell{217, frameattr}));
   EXPECT_EQ(s.at(1, 1), (cell{' ', formattr}));
   EXPECT_EQ(s.at(7, 21), (cell{' ', formattr}));
   EXPECT_EQ(s.at(9, 0), cell{}) << "nothing below the frame";
-  EXPECT_FALSE(con.innerarea(85)) << "no status window with \"off\"";
+  EXPECT_FALSE(testing::innerarea(con, 85)) << "no status window with \"off\"";
 }
 
 TEST_F(OpenFormWindow, OnPutsTheStatusWindowAboveTheForm) {
@@ -47,13 +48,13 @@ TEST_F(OpenFormWindow, OnPutsTheStatusWindowAboveTheForm) {
   field("A", fieldtype::str, 0, 0, 4);
   ASSERT_TRUE(openformwindow(e, "on"));
   EXPECT_EQ(con.currentwindow(), formwindownumber);
-  const auto status = con.innerarea(85);
+  const auto status = testing::innerarea(con, 85);
   ASSERT_TRUE(status);
   EXPECT_EQ(status->top, 0);
   EXPECT_EQ(status->left, 0);
   EXPECT_EQ(status->height, 1);
   EXPECT_EQ(status->width, 33);
-  const screen& s = con.display();
+  const screen& s = testing::display(con);
   EXPECT_EQ(s.at(0, 0), (cell{' ', highlight}));
   EXPECT_EQ(s.at(0, 32), (cell{' ', highlight}));
   EXPECT_EQ(s.at(1, 0), (cell{218, frameattr})) << "form frame starts on screen row 1";
@@ -61,7 +62,7 @@ TEST_F(OpenFormWindow, OnPutsTheStatusWindowAboveTheForm) {
 
   db.recordvalue("A", "abcd");
   showfields(e);
-  EXPECT_EQ(s.rowtext(2).substr(1, 4), "abcd") << "form row 0 is screen row 2";
+  EXPECT_EQ(testing::rowtext(s, 2).substr(1, 4), "abcd") << "form row 0 is screen row 2";
 }
 
 TEST_F(OpenFormWindow, NotTakenWithoutWindowSizeOrForAnotherMode) {
@@ -70,17 +71,17 @@ TEST_F(OpenFormWindow, NotTakenWithoutWindowSizeOrForAnotherMode) {
   size(5, 10);
   EXPECT_FALSE(openformwindow(e, "On"));
   EXPECT_FALSE(openformwindow(e, ""));
-  EXPECT_FALSE(con.innerarea(formwindownumber));
-  EXPECT_FALSE(con.innerarea(85));
-  EXPECT_EQ(con.display().at(0, 0), cell{});
+  EXPECT_FALSE(testing::innerarea(con, formwindownumber));
+  EXPECT_FALSE(testing::innerarea(con, 85));
+  EXPECT_EQ(testing::display(con).at(0, 0), cell{});
 }
 
 TEST_F(OpenFormWindow, TheFirstWindowSizeCounts) {
   size(4, 10);
   size(20, 70);
   ASSERT_TRUE(openformwindow(e, "off"));
-  EXPECT_EQ(con.innerarea(formwindownumber)->width, 11);
-  EXPECT_EQ(con.innerarea(formwindownumber)->height, 5);
+  EXPECT_EQ(testing::innerarea(con, formwindownumber)->width, 11);
+  EXPECT_EQ(testing::innerarea(con, formwindownumber)->height, 5);
 }
 
 class ShowFields : public ::testing::Test, protected formrig {
@@ -279,10 +280,12 @@ TEST(ShowFieldsAgain, EveryPassShowsWhatWritingEverythingShows) {
       for (formrig* r : {kept.get(), fresh.get()})
         if (waiting) r->con.getkeybyte();
       for (int row = 0; row < 10; ++row) {
-        ASSERT_EQ(kept->con.display().rowtext(row), fresh->con.display().rowtext(row))
+        ASSERT_EQ(testing::rowtext(testing::display(kept->con), row),
+                  testing::rowtext(testing::display(fresh->con), row))
             << "form " << form << " step " << step << " row " << row;
         for (int col = 0; col < 80; ++col)
-          ASSERT_EQ(kept->con.display().at(row, col).attr, fresh->con.display().at(row, col).attr)
+          ASSERT_EQ(testing::display(kept->con).at(row, col).attr,
+                    testing::display(fresh->con).at(row, col).attr)
               << "form " << form << " step " << step;
       }
     }

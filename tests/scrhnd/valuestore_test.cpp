@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "formdb/records.h"
 #include "support/memorybackend.h"
 
 namespace quintaro {
@@ -25,11 +26,11 @@ TEST(ValueStore, StoreValueReplacesTheFieldsRecord) {
   storevalue(db, "a", "1");
   storevalue(db, "b", "2");
   storevalue(db, "a", "3");
-  ASSERT_EQ(db.values().size(), 2u);
+  ASSERT_EQ(testing::records<rec::value>(db).size(), 2u);
   // The new record is appended, behind the other field's.
-  EXPECT_EQ(db.values()[0].name, "b");
-  EXPECT_EQ(db.values()[1].name, "a");
-  EXPECT_EQ(db.values()[1].text, "3");
+  EXPECT_EQ(testing::records<rec::value>(db)[0].name, "b");
+  EXPECT_EQ(testing::records<rec::value>(db)[1].name, "a");
+  EXPECT_EQ(testing::records<rec::value>(db)[1].text, "3");
 }
 
 TEST(ValueStore, StoreValueRemovesEveryRecordOfTheField) {
@@ -38,7 +39,7 @@ TEST(ValueStore, StoreValueRemovesEveryRecordOfTheField) {
   db.recordvalue("b", "2");
   db.recordvalue("a", "3");
   storevalue(db, "a", "4");
-  ASSERT_EQ(db.values().size(), 2u);
+  ASSERT_EQ(testing::records<rec::value>(db).size(), 2u);
   EXPECT_EQ(db.textof("a"), "4");
   storevalue(db, "a", "");
   EXPECT_FALSE(db.textof("a"));
@@ -57,8 +58,8 @@ TEST(ValueStore, StoringTheEmptyTextOnAnEmptyFieldChangesNothing) {
   formdb db;
   db.recordvalue("b", "2");
   storevalue(db, "a", "");
-  ASSERT_EQ(db.values().size(), 1u);
-  EXPECT_EQ(db.values()[0].name, "b");
+  ASSERT_EQ(testing::records<rec::value>(db).size(), 1u);
+  EXPECT_EQ(testing::records<rec::value>(db)[0].name, "b");
 }
 
 TEST(ValueStore, StoreValueTakesANameThatLivesInTheReplacedRecord) {
@@ -66,10 +67,10 @@ TEST(ValueStore, StoreValueTakesANameThatLivesInTheReplacedRecord) {
   const std::string name = "AFieldWithALongName";
   formdb db;
   db.recordvalue(name, "1");
-  storevalue(db, db.values()[0].name, "2");
-  ASSERT_EQ(db.values().size(), 1u);
-  EXPECT_EQ(db.values()[0].name, name);
-  EXPECT_EQ(db.values()[0].text, "2");
+  storevalue(db, testing::records<rec::value>(db)[0].name, "2");
+  ASSERT_EQ(testing::records<rec::value>(db).size(), 1u);
+  EXPECT_EQ(testing::records<rec::value>(db)[0].name, name);
+  EXPECT_EQ(testing::records<rec::value>(db)[0].text, "2");
 }
 
 TEST(ValueStore, TypeOkByFieldType) {
@@ -101,7 +102,7 @@ TEST(ValueStore, TypeOkByFieldType) {
 class Validation : public ::testing::Test {
  protected:
   Validation() {
-    con.openwindow(81, 0x17, 0x42, "", 0, 0, 25, 80);
+    con.openwindow(81, 0x17, 0x42, 0, 0, 25, 80);
     db.add({rec::field{"n", fieldtype::int_, 1, 1, 5}});
     db.add({rec::field{"r", fieldtype::real, 2, 1, 5}});
     db.add({rec::field{"s", fieldtype::str, 3, 1, 5}});
@@ -144,14 +145,14 @@ TEST_F(Validation, BadValueReadsTheTypeOfTheFirstFieldOfTheName) {
 
 TEST_F(Validation, SetActFieldReplacesTheActiveField) {
   EXPECT_TRUE(setactfield(e, "r"));
-  ASSERT_EQ(db.actfields().size(), 1u);
+  ASSERT_EQ(testing::records<rec::actfield>(db).size(), 1u);
   EXPECT_EQ(db.activefield(), "r");
   // The active field's own name, which lives in the record being replaced
   // (long enough to live on the heap, so a dangling name shows).
   const std::string name = "AFieldWithALongName";
   EXPECT_TRUE(setactfield(e, name));
   EXPECT_TRUE(setactfield(e, *db.activefield()));
-  ASSERT_EQ(db.actfields().size(), 1u);
+  ASSERT_EQ(testing::records<rec::actfield>(db).size(), 1u);
   EXPECT_EQ(db.activefield(), name);
 }
 

@@ -10,6 +10,7 @@
 #include "scrhnd/formrig.h"
 #include "scrhnd/painting.h"
 #include "shell/runform.h"
+#include "support/consoleview.h"
 
 // Whole sessions of the calculator through the memory console: the shipped
 // form, the main loop, and PC key bytes as the keyboard gives them.
@@ -44,9 +45,8 @@ class Session : public ::testing::Test, protected formrig {
   std::string shown(std::string_view name) const {
     const auto f = db.fieldof(name);
     if (!f) return "<no field>";
-    const auto a = con.innerarea(formwindownumber);
-    std::string s = mb.shown()
-                        .rowtext(a->top + f->row)
+    const auto a = testing::innerarea(con, formwindownumber);
+    std::string s = testing::rowtext(mb.shown(), a->top + f->row)
                         .substr(static_cast<std::size_t>(a->left + f->col),
                                 static_cast<std::size_t>(f->length));
     s.erase(s.find_last_not_of(' ') + 1);
@@ -131,11 +131,11 @@ TEST(StatusSession, TheStatusLineFollowsTheCursor) {
   rig.mb.type("\t");
   const auto end = runform(rig.e, "on");
   ASSERT_TRUE(end);
-  const std::string line = rig.mb.shown().rowtext(0);
+  const std::string line = testing::rowtext(rig.mb.shown(), 0);
   // The name at column 38 ends before column 40, the form's width.
   EXPECT_EQ(line.substr(0, 43), "ROW:3     COL:10    insert    integer Ag   ");
-  EXPECT_EQ(rig.mb.shown().rowtext(3).substr(1, 8), "Name:   ") << "the form below it";
-  EXPECT_EQ(rig.mb.shown().rowtext(3).substr(11, 8), "ab      ");
+  EXPECT_EQ(testing::rowtext(rig.mb.shown(), 3).substr(1, 8), "Name:   ") << "the form below it";
+  EXPECT_EQ(testing::rowtext(rig.mb.shown(), 3).substr(11, 8), "ab      ");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "term/terminalstate.h"
+#include "term/signals.h"
 
 namespace quintaro {
 namespace {
@@ -34,7 +34,7 @@ TEST(TermBackendTest, InputThatIsNoTerminalFailsCleanly) {
   auto term = termbackend::open(failure);
   EXPECT_EQ(term, nullptr);
   EXPECT_EQ(failure, "standard input is not a terminal");
-  EXPECT_FALSE(terminalstate::installed()) << "a failed open left its signal handlers";
+  EXPECT_FALSE(signals::installed()) << "a failed open left its signal handlers";
 }
 
 }  // namespace

@@ -6,33 +6,44 @@
 #include <string>
 
 #include "console/printers.h"
-#include "scrhnd/formrig.h"
-#include "scrhnd/painting.h"
+#include "scrhnd/status/formconsole.h"
+#include "support/consoleview.h"
+#include "support/memorybackend.h"
 
 namespace quintaro {
 namespace {
 
-using testing::formrig;
+using testing::formconsole;
+
+// Where a run opens the form.
+constexpr int formwindow = 81;
+
+// The status window above the form window, framed, as a run opens them
+// with the status line on: the form window is the current one.
+void openwindows(console& con, int rows, int cols) {
+  con.openwindow(statuswindownumber, 0x70, 0, 0, 0, 1, cols + 3);
+  con.openwindow(formwindow, 0x17, 0x42, 1, 0, rows + 3, cols + 3);
+}
 
 // A form under the status line, with "on".
-class StatusLine : public ::testing::Test, protected formrig {
+class StatusLine : public ::testing::Test, protected formconsole {
  protected:
   void open(int rows, int cols) {
     size(rows, cols);
-    ASSERT_TRUE(openformwindow(e, "on"));
+    openwindows(con, rows, cols);
     db.setstatusmode("on");
   }
   // Fills the status line with '#' so that what is not written shows.
   void mark() {
     const int back = con.currentwindow();
     con.selectwindow(statuswindownumber);
-    const int width = con.innerarea(statuswindownumber)->width;
+    const int width = testing::innerarea(con, statuswindownumber)->width;
     con.writefield(0, 0, width, std::string(static_cast<std::size_t>(width), '#'));
     con.selectwindow(back);
   }
   std::string status(int col, int n) const { return cells(0, col, n, statuswindownumber); }
   std::string statusline() const {
-    return cells(0, 0, con.innerarea(statuswindownumber)->width, statuswindownumber);
+    return cells(0, 0, testing::innerarea(con, statuswindownumber)->width, statuswindownumber);
   }
 };
 
@@ -42,7 +53,7 @@ TEST_F(StatusLine, DrawStatusWritesTheLabelsAndLeavesTheCursorInTheForm) {
   mark();
   drawstatus(db, con);
   EXPECT_EQ(status(0, 31), "ROW:      COL:                #");
-  EXPECT_EQ(con.currentwindow(), formwindownumber);
+  EXPECT_EQ(con.currentwindow(), formwindow);
   EXPECT_EQ(con.getcursor(), (windowpos{3, 4}));
 }
 
@@ -55,7 +66,7 @@ TEST_F(StatusLine, UpdateStatusShowsTheCursorPosition) {
   EXPECT_EQ(status(14, 4), "7   ");
   EXPECT_EQ(status(0, 4), "ROW:");
   EXPECT_EQ(status(10, 4), "COL:");
-  EXPECT_EQ(con.currentwindow(), formwindownumber);
+  EXPECT_EQ(con.currentwindow(), formwindow);
   EXPECT_EQ(con.getcursor(), (windowpos{12, 7}));
 
   con.setcursor(0, 0);
@@ -74,20 +85,20 @@ TEST_F(StatusLine, NothingIsWrittenWithNoTopLine) {
   updatestatus(db, con);
   showinsmode(db, con);
   EXPECT_EQ(statusline(), std::string(43, '#'));
-  EXPECT_EQ(con.currentwindow(), formwindownumber);
+  EXPECT_EQ(con.currentwindow(), formwindow);
 }
 
 TEST_F(StatusLine, WithModeOffNoStatusWindowIsTouched) {
   // The calculator's own case: no status window exists at all.
   size(10, 40);
-  ASSERT_TRUE(openformwindow(e, "off"));
+  openform(10, 40);
   db.setstatusmode("off");
   con.setcursor(2, 3);
   drawstatus(db, con);
   updatestatus(db, con);
   showinsmode(db, con);
   EXPECT_EQ(con.getcursor(), (windowpos{2, 3}));
-  EXPECT_EQ(con.display().at(0, 0).ch, 218) << "form frame on screen row 0";
+  EXPECT_EQ(testing::display(con).at(0, 0).ch, 218) << "form frame on screen row 0";
 }
 
 TEST_F(StatusLine, WaitingKeysSkipTheUpdate) {
@@ -99,7 +110,7 @@ TEST_F(StatusLine, WaitingKeysSkipTheUpdate) {
   updatestatus(db, con);
   con.selectwindow(statuswindownumber);
   showfieldinfo(db, con, 2, 1);
-  con.selectwindow(formwindownumber);
+  con.selectwindow(formwindow);
   EXPECT_EQ(statusline(), std::string(43, '#'));
   EXPECT_EQ(con.getkeybyte(), std::uint8_t{'x'}) << "the key is not taken";
   updatestatus(db, con);
@@ -125,14 +136,13 @@ TEST(StatusLineKeys, AKeyArrivingAfterTheFieldSearchSkipsTheFixedText) {
   latekey mb(2);
   console con(mb);
   formdb db;
-  engine e{db, con};
   db.add({rec::windowsize{5, 40}});
   db.add({rec::txtfield{1, 0, 5, "Label"}});
-  ASSERT_TRUE(openformwindow(e, "on"));
+  openwindows(con, 5, 40);
   db.setstatusmode("on");
   con.selectwindow(statuswindownumber);
   showfieldinfo(db, con, 1, 2);
-  EXPECT_EQ(con.display().rowtext(0).substr(30, 6), "      ");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 0).substr(30, 6), "      ");
   EXPECT_TRUE(con.keywaiting());
 }
 
@@ -145,7 +155,7 @@ TEST_F(StatusLine, ShowInsModeShowsTheModeWord) {
   db.recordinsmode();
   showinsmode(db, con);
   EXPECT_EQ(status(19, 11), "#insert   #");
-  EXPECT_EQ(con.currentwindow(), formwindownumber);
+  EXPECT_EQ(con.currentwindow(), formwindow);
   EXPECT_EQ(con.getcursor(), (windowpos{4, 6}));
 }
 
@@ -196,9 +206,9 @@ TEST_F(StatusLine, ItemsEndBeforeTheWindowSizeColumns) {
     int shown;  // characters of the name that show
   } rows[] = {{77, 39}, {60, 22}};
   for (const auto& r : rows) {
-    formrig rig;
+    formconsole rig;
     rig.size(5, r.w);
-    ASSERT_TRUE(openformwindow(rig.e, "on"));
+    openwindows(rig.con, 5, r.w);
     rig.db.setstatusmode("on");
     rig.field(longname, fieldtype::str, 0, 0, 3);
     rig.con.selectwindow(statuswindownumber);

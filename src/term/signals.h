@@ -1,15 +1,13 @@
 #pragma once
 
-#include <termios.h>
-
 #include <string>
-#include <string_view>
 
-namespace quintaro::terminalstate {
+namespace quintaro::signals {
 
 // The process-wide state that signal handlers need, and nothing else: which
-// signals arrived, the pipe that wakes a blocked poll, and what an emergency
-// restore puts back. Everything here is safe to use from a signal handler.
+// signals arrived and the pipes that wake a blocked wait; a crash signal
+// runs the emergency restore (term/emergencyrestore.h). Everything here is
+// safe to use from a signal handler.
 
 // The signals the program turns into its own events, as bits.
 enum signalbit : unsigned {
@@ -51,26 +49,4 @@ bool anypending() noexcept;
 // the wake-up pipe.
 unsigned takesignals() noexcept;
 
-// From now on a crash, or an exit that skips the program's own restore,
-// writes `resetbytes` to `outfd`, where the screen is drawn, and puts back
-// `saved` as the modes of `infd`, where keys are read (standard input may
-// be open for reading only). The bytes are kept whole, however long; false
-// (and nothing armed) when there is no memory for them.
-bool arm(int outfd, int infd, const termios& saved, std::string_view resetbytes) noexcept;
-// The terminal is back in the shell's hands: nothing to restore.
-void disarm() noexcept;
-
-// While the terminal library sets up, an exit it makes by itself (it ends
-// the process when it runs out of memory) becomes the program's refusal to
-// start: one line of its own and status 2.
-void settingup(bool on) noexcept;
-
-// The emergency restore itself: async-signal-safe.
-void emergencyrestore() noexcept;
-
-// The last bytes to a terminal that may have stopped reading: they wait for
-// it at most half a second; then what it holds unread (a picture that is
-// over) is thrown away and they go once more. Async-signal-safe.
-bool lastwrite(int fd, std::string_view bytes) noexcept;
-
-}  // namespace quintaro::terminalstate
+}  // namespace quintaro::signals

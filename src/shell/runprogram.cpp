@@ -1,10 +1,8 @@
-#include "shell/program.h"
+#include "shell/runprogram.h"
 
 #include <new>
 
-#include "calc/formulas.h"
 #include "errors/runerror.h"
-#include "formdb/formfile.h"
 #include "scrhnd/fieldcopy.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
@@ -43,25 +41,6 @@ outcome stopwitherror(console& con, int number) {
 
 std::string errorline(int number) {
   return "Run-time error " + formatint(number) + ": " + std::string(errordescription(number));
-}
-
-bool loadform(const std::string& filename, formdb& db, std::string& failure,
-              const recordobserver& onrecord) {
-  if (!formfileloader(filename, db, failure, onrecord)) return false;
-  if (!db.windowsize()) {
-    failure = filename + ": no windowsize record";
-    return false;
-  }
-  if (db.fields().empty()) {
-    failure = filename + ": no field record";
-    return false;
-  }
-  if (const auto bad = compileformulas(db)) {
-    failure = filename + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) +
-              ": " + bad->reason;
-    return false;
-  }
-  return true;
 }
 
 outcome runprogram(formdb& db, console& con) {

@@ -1,4 +1,4 @@
-#include "term/terminalstate.h"
+#include "term/signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -6,13 +6,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
-#include <new>
 
-#include "console/writeall.h"
+#include "term/emergencyrestore.h"
 
-namespace quintaro::terminalstate {
+namespace quintaro::signals {
 
 namespace {
 
@@ -30,11 +29,6 @@ constexpr int enders[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALR
 // Those that dump core by default: the terminal is restored in the handler.
 constexpr int crashes[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL, SIGABRT,
                            SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS};
-
-// How long the last bytes wait for a terminal that does not read, and again
-// after what it held was thrown away.
-constexpr int lastwait = 500;
-constexpr int againwait = 250;
 
 bool endsprocess(int sig) noexcept {
   for (int e : enders)
@@ -54,16 +48,6 @@ struct processstate {
   int pipeout = -1;
   int stopin = -1;
   int stopout = -1;
-
-  std::atomic<bool> armed{false};
-  int outfd = -1;
-  int infd = -1;
-  termios saved{};
-  char* reset = nullptr;
-  std::size_t resetroom = 0;
-  std::size_t resetlength = 0;
-  bool atexitdone = false;
-  bool settingup = false;
 
   struct sigaction previous[NSIG] {};
   struct sigaction previouspipe {};
@@ -98,22 +82,13 @@ void note(int sig) noexcept {
 }
 
 void crash(int sig, siginfo_t* info, void* /*context*/) noexcept {
-  emergencyrestore();
+  emergency::restore();
   // Whoever had the signal before (the default action, or a sanitizer's
   // report) gets it now.
   sigaction(sig, &process.previous[sig], nullptr);
   const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGILL || sig == SIGFPE;
   // A fault happens again when the handler returns; a sent signal is sent again.
   if (!(fault && info != nullptr && info->si_code > 0)) raise(sig);
-}
-
-void atexitrestore() {
-  emergencyrestore();
-  if (process.settingup) {
-    static constexpr char line[] = "quintaro: the terminal library could not set up the terminal\n";
-    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line, sizeof line - 1);
-    _exit(2);
-  }
 }
 
 }  // namespace
@@ -173,7 +148,7 @@ bool install(std::string& failure) {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &s.previouspipe);
 
-  if (!s.atexitdone) s.atexitdone = std::atexit(atexitrestore) == 0;
+  emergency::restoreatexit();
   s.installed = true;
   return true;
 }
@@ -232,54 +207,4 @@ unsigned takesignals() noexcept {
   return s.pending.exchange(0);
 }
 
-bool arm(int outfd, int infd, const termios& saved, std::string_view resetbytes) noexcept {
-  processstate& s = process;
-  // A handler runs in this thread, before or after each step, never beside
-  // it: disarmed, the old room is no longer read.
-  s.armed = false;
-  if (resetbytes.size() > s.resetroom) {
-    char* room = new (std::nothrow) char[resetbytes.size()];
-    if (room == nullptr) return false;
-    delete[] s.reset;
-    s.reset = room;
-    s.resetroom = resetbytes.size();
-  }
-  s.outfd = outfd;
-  s.infd = infd;
-  s.saved = saved;
-  s.resetlength = resetbytes.size();
-  if (s.resetlength > 0) std::memcpy(s.reset, resetbytes.data(), s.resetlength);
-  s.armed = true;
-  return true;
-}
-
-void disarm() noexcept {
-  process.armed = false;
-}
-
-void settingup(bool on) noexcept {
-  processstate& s = process;
-  s.settingup = on;
-  if (on && !s.atexitdone) s.atexitdone = std::atexit(atexitrestore) == 0;
-}
-
-void emergencyrestore() noexcept {
-  processstate& s = process;
-  // Only once: a second crash inside this must not write again.
-  if (!s.armed.exchange(false)) return;
-  const int savederrno = errno;
-  lastwrite(s.outfd, std::string_view(s.reset, s.resetlength));
-  tcsetattr(s.infd, TCSANOW, &s.saved);
-  errno = savederrno;
-}
-
-bool lastwrite(int fd, std::string_view bytes) noexcept {
-  const written w = writeall(fd, bytes, -1, lastwait);
-  if (w == written::all) return true;
-  if (w != written::timedout) return false;
-  // The terminal reads nothing: what it would show first is over anyway.
-  tcflush(fd, TCOFLUSH);
-  return writeall(fd, bytes, -1, againwait) == written::all;
-}
-
-}  // namespace quintaro::terminalstate
+}  // namespace quintaro::signals

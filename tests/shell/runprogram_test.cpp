@@ -1,19 +1,19 @@
-#include "shell/program.h"
+#include "shell/runprogram.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "console/printers.h"
 #include "errors/runerror.h"
+#include "formdb/records.h"
 #include "keyboard/keyprinter.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
 #include "shell/runform.h"
+#include "support/consoleview.h"
 #include "support/memorybackend.h"
 
 namespace quintaro {
@@ -38,7 +38,7 @@ class ProgramTest : public ::testing::Test {
     db.add({field("Count", fieldtype::int_, 2, 2, 5)});
     db.add({rec::txtfield{0, 1, 10, "Operand"}});
   }
-  std::string row(int r) const { return con.display().rowtext(r); }
+  std::string row(int r) const { return testing::rowtext(testing::display(con), r); }
 
   formdb db;
   memorybackend mb;
@@ -62,9 +62,10 @@ TEST_F(ProgramTest, EscEndsWithTheFirstFieldActive) {
   EXPECT_TRUE(out.messages.empty());
   EXPECT_EQ(db.activefield(), "FirstNo");
   EXPECT_EQ(con.getcursor(), (windowpos{1, 2}));
-  EXPECT_EQ(db.notoplines(), 1u) << "the calculator runs with the status line off";
+  EXPECT_EQ(testing::records<rec::notopline>(db).size(), 1u)
+      << "the calculator runs with the status line off";
   EXPECT_EQ(row(1).substr(2, 7), "Operand");
-  EXPECT_EQ(con.display().at(0, 0).ch, 218) << "the form window is framed";
+  EXPECT_EQ(testing::display(con).at(0, 0).ch, 218) << "the form window is framed";
 }
 
 TEST_F(ProgramTest, F10IsRefusedWhileTheActiveFieldIsInvalid) {
@@ -106,7 +107,8 @@ TEST_F(ProgramTest, TheResultIsTheActiveFieldAsShownAfterF10Only) {
 class framewatch : public memorybackend {
  public:
   void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override {
-    if (lines.empty() || lines.back() != shown.rowtext(0)) lines.push_back(shown.rowtext(0));
+    if (lines.empty() || lines.back() != testing::rowtext(shown, 0))
+      lines.push_back(testing::rowtext(shown, 0));
     memorybackend::waitkeys(keys, shown, cursor, idle);
   }
   std::vector<std::string> lines;
@@ -144,7 +146,7 @@ TEST(RunForm, CtrlInsCopiesAndNotesItUntilTheNextKey) {
   console con{mb};
   engine e{db, con};
   ASSERT_TRUE(openformwindow(e, "off"));
-  const std::string frame = con.display().rowtext(0);
+  const std::string frame = testing::rowtext(testing::display(con), 0);
   const std::string ctrlins = bytes({0, 146});
   mb.type(ctrlins);
   mb.type("\t");
@@ -186,7 +188,7 @@ TEST(RunForm, AFormWithoutFieldsPaintsItsTextsAndHasNoResult) {
   engine e{db, con};
   ASSERT_TRUE(openformwindow(e, "off"));
   EXPECT_EQ(runform(e, "off"), std::nullopt);
-  EXPECT_EQ(con.display().rowtext(2).substr(2, 5), "Hello");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 2).substr(2, 5), "Hello");
 }
 
 TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
@@ -205,13 +207,14 @@ TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
   ASSERT_EQ(out.messages.size(), 2u);
   EXPECT_NE(out.messages[0].find("1023"), std::string::npos) << out.messages[0];
   EXPECT_EQ(out.messages[1], "Program interrupted");
-  const screen& s = con.display();
-  EXPECT_EQ(s.rowtext(22).substr(0, 5), "1023 ");
-  EXPECT_EQ(s.rowtext(22).substr(5, 30).find("range") != std::string::npos, true);
+  const screen& s = testing::display(con);
+  EXPECT_EQ(testing::rowtext(s, 22).substr(0, 5), "1023 ");
+  EXPECT_EQ(testing::rowtext(s, 22).substr(5, 30).find("range") != std::string::npos, true);
   EXPECT_EQ(s.at(22, 0).attr, 0x0F);
-  EXPECT_EQ(s.rowtext(2).substr(0, 19), "Press the SPACE bar") << "below the cursor's row 1";
+  EXPECT_EQ(testing::rowtext(s, 2).substr(0, 19), "Press the SPACE bar")
+      << "below the cursor's row 1";
   EXPECT_EQ(s.at(2, 0).attr, 0x0F);
-  EXPECT_EQ(s.rowtext(3).substr(0, 19), "Program interrupted");
+  EXPECT_EQ(testing::rowtext(s, 3).substr(0, 19), "Program interrupted");
   EXPECT_EQ(s.at(10, 10), (cell{' ', 0x07})) << "the stop covers the whole screen";
   EXPECT_EQ(mb.waits(), 1) << "one key, the space, ended it";
 }
@@ -219,12 +222,12 @@ TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
 TEST(ErrorStop, PromptNeverCoversTheMessage) {
   memorybackend mb;
   console con(mb);
-  con.openwindow(81, 0x17, 0x42, "", 20, 0, 4, 30);  // cursor on screen row 21
-  mb.type(bytes({0, 72}));                           // an extended key is taken whole
+  con.openwindow(81, 0x17, 0x42, 20, 0, 4, 30);  // cursor on screen row 21
+  mb.type(bytes({0, 72}));                       // an extended key is taken whole
   errorstop(con, errors::division);
-  EXPECT_EQ(con.display().rowtext(22).substr(0, 4), "1014");
-  EXPECT_EQ(con.display().rowtext(23).substr(0, 19), "Press the SPACE bar");
-  EXPECT_EQ(con.display().rowtext(24).substr(0, 19), "Program interrupted");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 22).substr(0, 4), "1014");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 23).substr(0, 19), "Press the SPACE bar");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 24).substr(0, 19), "Program interrupted");
   EXPECT_FALSE(con.keywaiting());
 }
 
@@ -289,42 +292,8 @@ TEST(RunProgram, CtrlCWritesProgramInterrupted) {
   EXPECT_EQ(out.status, exitstatus::interrupted);
   ASSERT_EQ(out.messages.size(), 1u);
   EXPECT_EQ(out.messages[0], "Program interrupted");
-  EXPECT_EQ(con.display().rowtext(3).substr(1, 19), "Program interrupted")
+  EXPECT_EQ(testing::rowtext(testing::display(con), 3).substr(1, 19), "Program interrupted")
       << "on the line below the cursor, in the form window";
-}
-
-TEST(LoadForm, ReasonsForNotStarting) {
-  const auto dir = std::filesystem::temp_directory_path() / "quintaro-loadform-test";
-  std::filesystem::create_directories(dir);
-  struct row {
-    const char* content;  // nullptr: no file
-    const char* reason;
-  } rows[] = {
-      {nullptr, "No such file or directory"},
-      {"field(\"A\",str,0,0,3)\n", "no windowsize record"},
-      {"windowsize(3,20)\ntxtfield(0,0,2,\"hi\")\n", "no field record"},
-      {"windowsize(3,20)\nfield(\"A\",str,0,0,3)\n", nullptr},
-      // A formula refused names its line and the column inside its text.
-      {"windowsize(3,20)\nformula(\"A\",\"B + 1\")\nfield(\"A\",str,0,0,3)\n",
-       "QUINTARO.FMT:2:14: unknown name B"},
-      {"windowsize(3,20)\nformula(\"A\",\"2 * A\")\nfield(\"A\",str,0,0,3)\n",
-       "QUINTARO.FMT:2:18: the formula depends on itself: A -> A"},
-      {"windowsize(3,20)\nformula(\"A\",\"2 * pi\")\nfield(\"A\",str,0,0,3)\n", nullptr},
-  };
-  for (const auto& r : rows) {
-    const auto path = (dir / "QUINTARO.FMT").string();
-    std::filesystem::remove(path);
-    if (r.content) std::ofstream(path) << r.content;
-    formdb db;
-    std::string failure;
-    const bool loaded = loadform(path, db, failure);
-    EXPECT_EQ(loaded, r.reason == nullptr) << failure;
-    if (r.reason) {
-      EXPECT_NE(failure.find(r.reason), std::string::npos) << failure;
-      EXPECT_EQ(failure.find('\n'), std::string::npos) << "one line";
-    }
-  }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "shell/loadform.h"
+
+#include "calc/formulas.h"
+
+namespace quintaro {
+
+bool loadform(const std::string& filename, formdb& db, std::string& failure,
+              const recordobserver& onrecord) {
+  if (!formfileloader(filename, db, failure, onrecord)) return false;
+  if (!db.windowsize()) {
+    failure = filename + ": no windowsize record";
+    return false;
+  }
+  if (db.fields().empty()) {
+    failure = filename + ": no field record";
+    return false;
+  }
+  if (const auto bad = compileformulas(db)) {
+    failure = filename + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) +
+              ": " + bad->reason;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quintaro

@@ -1,0 +1,34 @@
+#include "text/utf8tocp437.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text/cp437.h"
+#include "text/utf8text.h"
+
+namespace quintaro {
+
+std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    // ASCII keeps its byte, controls included, as a code page 437 file has
+    // it; a run of it is copied at once.
+    std::size_t end = pos;
+    while (end < utf8.size() && static_cast<std::uint8_t>(utf8[end]) < 0x80) ++end;
+    if (end > pos) {
+      out.append(utf8, pos, end - pos);
+      pos = end;
+      continue;
+    }
+    const auto d = decodeutf8(utf8, pos);
+    if (!d) return char32_t{0xFFFD};
+    pos += d->size;
+    const auto code = unicodetocp437(d->ch);
+    if (!code) return d->ch;
+    out += static_cast<char>(*code);
+  }
+  return out;
+}
+
+}  // namespace quintaro
