@@ -12,9 +12,13 @@ std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
-    // ASCII keeps its byte, controls included, as a code page 437 file has it.
-    if (static_cast<std::uint8_t>(utf8[pos]) < 0x80) {
-      out += utf8[pos++];
+    // ASCII keeps its byte, controls included, as a code page 437 file has
+    // it; a run of it is copied at once.
+    std::size_t end = pos;
+    while (end < utf8.size() && static_cast<std::uint8_t>(utf8[end]) < 0x80) ++end;
+    if (end > pos) {
+      out.append(utf8, pos, end - pos);
+      pos = end;
       continue;
     }
     const auto d = decodeutf8(utf8, pos);
