@@ -506,17 +506,6 @@ underlimit rununder(launch how, rlim_t limit) {
   // The dynamic loader could not map a library: the program never ran.
   if (status == 127 && t.errors().find("error while loading shared libraries") != std::string::npos)
     return {true, "no room for the libraries"};
-  // Just above that limit the loader itself may crash after mapping the C
-  // library; its own trace shows whether it ever handed over to the program.
-  if (status == 128 + SIGSEGV && t.output().empty() && t.errors().empty()) {
-    launch traced = how;
-    traced.env.push_back("LD_DEBUG=libs");
-    ptysession again(traced);
-    const auto st2 = again.waitexit(patience);
-    if (st2 && st2->shellstatus() == status &&
-        again.errors().find("transferring control") == std::string::npos)
-      return {true, "the dynamic loader crashed before the program ran"};
-  }
   if (status == 2 && lines.size() == 1 && lines[0].rfind("quintaro: ", 0) == 0 &&
       t.output().empty())
     return {true, "refused: " + lines[0]};
