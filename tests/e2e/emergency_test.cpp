@@ -11,35 +11,14 @@
 #include <vector>
 
 #include "calcform.h"
+#include "faultkit.h"
 #include "harness.h"
+#include "smallforms.h"
 
 namespace quintaro::e2e {
 namespace {
 
-constexpr const char* oneform =
-    "windowsize(5,30)\n"
-    "field(\"FirstNo\",real,1,2,23)\n"
-    "txtfield(0,1,10,\"Operand\")\n";
-constexpr formfield firstno{"FirstNo", 1, 2, 23};
-
-bool formshown(const ptysession& t) {
-  return t.contains("Operand") && cursorat(t, firstno.cell());
-}
-
-// Empty when the terminal is as the program found it: the normal screen,
-// the modes of the start, a visible cursor, mouse reporting off.
-std::string broken(const ptysession& t) {
-  std::string wrong;
-  if (t.altscreen()) wrong += "still on the alternate screen\n";
-  const std::string modes = modediff(t.startmodes(), t.modes());
-  if (!modes.empty()) wrong += "modes not restored:\n" + modes;
-  if (!t.cursor().visible) wrong += "cursor hidden\n";
-  const std::size_t on = t.output().rfind("1000h");
-  const std::size_t off = t.output().rfind("1000l");
-  if (on != std::string::npos && (off == std::string::npos || off < on))
-    wrong += "mouse reporting left on\n";
-  return wrong;
-}
+using faults::brokenterminal;
 
 std::vector<std::string> envwith(std::string_view asanoptions) {
   std::vector<std::string> env = terminalenv();
@@ -48,19 +27,9 @@ std::vector<std::string> envwith(std::string_view asanoptions) {
   return env;
 }
 
-class emergency : public ::testing::Test {
+class emergency : public smallformtest {
  protected:
-  void SetUp() override { dir_.writeform(oneform); }
-  launch quintaro() const {
-    launch how;
-    how.program = QUINTARO_BINARY;
-    how.workdir = dir_.path();
-    how.env = terminalenv();
-    return formsized(how, 5, 30);
-  }
-
- private:
-  workdir dir_;
+  emergency() : smallformtest(oneform) {}
 };
 
 // The wait for keys fails (poll gives ENOMEM): the terminal is given back
@@ -75,7 +44,7 @@ TEST_F(emergency, AFailedWaitForKeysRestoresAndSaysSoInOneLine) {
   EXPECT_EQ(st->signal, 0) << t.dump();
   EXPECT_EQ(st->shellstatus(), 3) << t.dump();
   EXPECT_EQ(t.errors(), "quintaro: cannot wait for keys: Cannot allocate memory\n");
-  EXPECT_EQ(broken(t), "") << t.dump();
+  EXPECT_EQ(brokenterminal(t), "") << t.dump();
   EXPECT_NE(t.lastaltscreen().find("Operand"), std::string::npos) << "the form was up";
 }
 
@@ -97,7 +66,7 @@ TEST_F(emergency, CrashSignalsFromOutsideRestoreWithTheirStatus) {
       const auto st = t.waitexit(patience);
       ASSERT_TRUE(st) << label << '\n' << t.dump();
       EXPECT_EQ(st->shellstatus(), 128 + sig) << label << '\n' << t.dump();
-      EXPECT_EQ(broken(t), "") << label << '\n' << t.dump();
+      EXPECT_EQ(brokenterminal(t), "") << label << '\n' << t.dump();
     }
   }
 }
@@ -120,7 +89,7 @@ TEST_F(emergency, CtrlZStopsAndFgBringsItBack) {
   ASSERT_TRUE(
       t.waituntil([&] { return t.errors().find("Stopped") != std::string::npos; }, patience))
       << t.dump();
-  EXPECT_EQ(broken(t), "") << "while stopped\n" << t.dump();
+  EXPECT_EQ(brokenterminal(t), "") << "while stopped\n" << t.dump();
 
   const std::size_t before = t.output().size();
   t.send("\n");  // the shell's read, then fg
@@ -140,7 +109,7 @@ TEST_F(emergency, CtrlZStopsAndFgBringsItBack) {
   const auto st = t.waitexit(patience);
   ASSERT_TRUE(st) << t.dump();
   EXPECT_EQ(st->shellstatus(), 0) << t.dump();
-  EXPECT_EQ(broken(t), "") << t.dump();
+  EXPECT_EQ(brokenterminal(t), "") << t.dump();
 }
 
 }  // namespace

@@ -70,13 +70,20 @@ inline bool errorstopshown(const ptysession& t) {
 }
 
 // Empty when the terminal is as the program found it: the normal screen,
-// the modes of the start, a visible cursor; else what is wrong.
+// the modes of the start, a visible cursor, mouse reporting and bracketed
+// paste off; else what is wrong.
 inline std::string brokenterminal(const ptysession& t) {
   std::string wrong;
   if (t.altscreen()) wrong += "still on the alternate screen\n";
   const std::string modes = modediff(t.startmodes(), t.modes());
   if (!modes.empty()) wrong += "modes not restored:\n" + modes;
   if (!t.cursor().visible) wrong += "cursor hidden\n";
+  for (const std::string_view mode : {"1000", "2004"}) {
+    const std::size_t on = t.output().rfind(std::string("\x1b[?") + std::string(mode) + "h");
+    const std::size_t off = t.output().rfind(std::string("\x1b[?") + std::string(mode) + "l");
+    if (on != std::string::npos && (off == std::string::npos || off < on))
+      wrong += "mode " + std::string(mode) + " left on\n";
+  }
   return wrong;
 }
 

@@ -10,17 +10,10 @@
 
 #include "calcform.h"
 #include "harness.h"
+#include "smallforms.h"
 
 namespace quintaro::e2e {
 namespace {
-
-// One real field and one text field, so that every byte typed shows.
-constexpr const char* twofields =
-    "windowsize(5,30)\n"
-    "field(\"FirstNo\",real,1,2,23)\n"
-    "field(\"Note\",str,2,2,23)\n"
-    "txtfield(0,1,10,\"Operand\")\n";
-constexpr formfield firstno{"FirstNo", 1, 2, 23};
 
 class keystrings : public ::testing::Test {
  protected:

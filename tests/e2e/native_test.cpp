@@ -13,15 +13,10 @@
 
 #include "calcform.h"
 #include "harness.h"
+#include "smallforms.h"
 
 namespace quintaro::e2e {
 namespace {
-
-constexpr const char* smallform =
-    "windowsize(5,30)\n"
-    "field(\"FirstNo\",real,1,2,23)\n"
-    "txtfield(0,1,10,\"Operand\")\n";
-constexpr formfield smallfirst{"FirstNo", 1, 2, 23};
 
 // Cells outside the rectangle that are not blank in the terminal's own
 // colours, as "row,col" (the first few).
@@ -45,8 +40,8 @@ TEST(native, TheWindowStandsCentredAndNothingAroundItIsPainted) {
     int rows, cols;    // of its window
     position first;    // FirstNo's first cell inside the window
   };
-  for (const row& r : {row{"small form", smallform, 8, 33, {2, 3}},
-                       row{"shipped form", nullptr, 23, 80, {3, 15}}}) {
+  for (const row& r :
+       {row{"small form", oneform, 8, 33, {2, 3}}, row{"shipped form", nullptr, 23, 80, {3, 15}}}) {
     SCOPED_TRACE(r.label);
     scratchdir dir;
     if (r.form != nullptr) dir.writeform(r.form);
@@ -175,13 +170,13 @@ TEST(native, ATerminalThatNeverAnswersStartsAtOnceAndALateAnswerIsNotTyped) {
   for (const bool late : {false, true}) {
     SCOPED_TRACE(late ? "a late answer" : "no answer");
     scratchdir dir;
-    dir.writeform(smallform);
+    dir.writeform(oneform);
     launch how = calculator(dir);
     formsized(how, 5, 30);
     how.answers = false;
     ptysession t(how);
-    ASSERT_TRUE(t.waituntil([&] { return t.contains("Operand") && cursorat(t, smallfirst.cell()); },
-                            patience))
+    ASSERT_TRUE(
+        t.waituntil([&] { return t.contains("Operand") && cursorat(t, firstno.cell()); }, patience))
         << t.dump();
     ASSERT_TRUE(t.waituntil([&] { return !styles(t.output()).empty(); }, patience))
         << "the shapes after the wait";
@@ -189,10 +184,9 @@ TEST(native, ATerminalThatNeverAnswersStartsAtOnceAndALateAnswerIsNotTyped) {
     EXPECT_LT(t.output().find("Operand"), t.output().find("\x1b[1 q"));
     if (late) t.send("\x1bP1$r4 q\x1b\\");
     t.send("7");
-    ASSERT_TRUE(t.waituntil([&] { return fieldshown(t, smallfirst) == "7"; }, patience))
-        << t.dump();
+    ASSERT_TRUE(t.waituntil([&] { return fieldshown(t, firstno) == "7"; }, patience)) << t.dump();
     ASSERT_TRUE(t.waitquiet(milliseconds(50), patience));
-    EXPECT_EQ(fieldshown(t, smallfirst), "7") << "nothing of the answer typed";
+    EXPECT_EQ(fieldshown(t, firstno), "7") << "nothing of the answer typed";
     EXPECT_EQ(t.bells(), 0);
     t.send("\x1b");
     ASSERT_TRUE(t.waitexit(patience)) << t.dump();

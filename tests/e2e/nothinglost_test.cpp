@@ -20,42 +20,16 @@
 #include <vector>
 
 #include "calcform.h"
+#include "faultkit.h"
 #include "harness.h"
+#include "smallforms.h"
 
 namespace quintaro::e2e {
 namespace {
 
+using faults::brokenterminal;
+
 using std::chrono::steady_clock;
-
-constexpr const char* twofields =
-    "windowsize(5,30)\n"
-    "field(\"FirstNo\",real,1,2,23)\n"
-    "field(\"Note\",str,2,2,23)\n"
-    "txtfield(0,1,10,\"Operand\")\n";
-constexpr formfield firstno{"FirstNo", 1, 2, 23};
-constexpr formfield note{"Note", 2, 2, 23};
-
-bool formshown(const ptysession& t) {
-  return t.contains("Operand") && cursorat(t, firstno.cell());
-}
-
-// Empty when the terminal is as the program found it: the normal screen,
-// the modes of the start, a visible cursor, mouse reporting and bracketed
-// paste off.
-std::string broken(const ptysession& t) {
-  std::string wrong;
-  if (t.altscreen()) wrong += "still on the alternate screen\n";
-  const std::string modes = modediff(t.startmodes(), t.modes());
-  if (!modes.empty()) wrong += "modes not restored:\n" + modes;
-  if (!t.cursor().visible) wrong += "cursor hidden\n";
-  for (const std::string_view mode : {"1000", "2004"}) {
-    const std::size_t on = t.output().rfind(std::string("\x1b[?") + std::string(mode) + "h");
-    const std::size_t off = t.output().rfind(std::string("\x1b[?") + std::string(mode) + "l");
-    if (on != std::string::npos && (off == std::string::npos || off < on))
-      wrong += "mode " + std::string(mode) + " left on\n";
-  }
-  return wrong;
-}
 
 std::string signame(int sig) {
   const char* abbrev = sigabbrev_np(sig);
@@ -72,16 +46,9 @@ pid_t childof(pid_t parent) {
   return child;
 }
 
-class nothinglost : public ::testing::Test {
+class nothinglost : public smallformtest {
  protected:
-  void SetUp() override { dir_.writeform(twofields); }
-  launch quintaro() const {
-    launch how;
-    how.program = QUINTARO_BINARY;
-    how.workdir = dir_.path();
-    how.env = terminalenv();
-    return formsized(how, 5, 30);
-  }
+  nothinglost() : smallformtest(twofields) {}
   // Under an interactive shell with job control: after the program stops,
   // a line ends the shell's read and `fg` brings it back.
   launch underjobcontrol() const {
@@ -95,10 +62,6 @@ class nothinglost : public ::testing::Test {
     return t.waituntil([&] { return fieldshown(t, f) == text; }, patience) &&
            t.waitquiet(milliseconds(150), patience) && fieldshown(t, f) == text;
   }
-  const workdir& dir() const { return dir_; }
-
- private:
-  workdir dir_;
 };
 
 // Every resize draws the whole screen again; unread, the frames fill the
@@ -152,7 +115,7 @@ TEST(waiting, ANonBlockingTerminalReadLateEndsWithTheWholeScreenDrawn) {
   const auto st = t.waitexit(patience);
   ASSERT_TRUE(st) << t.dump();
   EXPECT_EQ(st->shellstatus(), 0);
-  EXPECT_EQ(broken(t), "") << t.dump();
+  EXPECT_EQ(brokenterminal(t), "") << t.dump();
 }
 
 // A terminal that reads nothing holds the program inside its write; every
@@ -177,9 +140,10 @@ TEST_F(nothinglost, EverySignalEndsAProgramWhoseTerminalDoesNotRead) {
     const auto st = t.waitexit(patience);
     ASSERT_TRUE(st) << signame(sig) << t.dump();
     EXPECT_EQ(st->shellstatus(), 128 + sig) << signame(sig);
-    EXPECT_EQ(broken(t), "") << signame(sig) << " after "
-                             << std::chrono::duration_cast<milliseconds>(took).count() << " ms\n"
-                             << t.dump();
+    EXPECT_EQ(brokenterminal(t), "")
+        << signame(sig) << " after " << std::chrono::duration_cast<milliseconds>(took).count()
+        << " ms\n"
+        << t.dump();
   }
 }
 
@@ -195,7 +159,7 @@ TEST_F(nothinglost, EveryTerminatingSignalRestoresWithItsStatus) {
     const auto st = t.waitexit(patience);
     ASSERT_TRUE(st) << signame(sig) << t.dump();
     EXPECT_EQ(st->shellstatus(), 128 + sig) << signame(sig);
-    EXPECT_EQ(broken(t), "") << signame(sig) << '\n' << t.dump();
+    EXPECT_EQ(brokenterminal(t), "") << signame(sig) << '\n' << t.dump();
   }
 }
 
@@ -217,7 +181,7 @@ TEST_F(nothinglost, APasteWithCtrlCAndCtrlZTypesOnlyItsText) {
   ASSERT_TRUE(st) << t.dump();
   EXPECT_EQ(st->shellstatus(), 130);
   EXPECT_NE(t.errors().find("Program interrupted"), std::string::npos) << t.errors();
-  EXPECT_EQ(broken(t), "") << t.dump();
+  EXPECT_EQ(brokenterminal(t), "") << t.dump();
 }
 
 // The same through tmux, whose paste-buffer sends the paste marked.
@@ -268,7 +232,7 @@ TEST_F(nothinglost, KeysAroundCtrlZAreKept) {
   ASSERT_TRUE(
       t.waituntil([&] { return t.errors().find("Stopped") != std::string::npos; }, patience))
       << t.dump();
-  EXPECT_EQ(broken(t), "") << "while stopped\n" << t.dump();
+  EXPECT_EQ(brokenterminal(t), "") << "while stopped\n" << t.dump();
   t.send("\n");
   EXPECT_TRUE(shows(t, firstno, "123")) << t.dump();
   t.send("\x1b");
@@ -383,7 +347,7 @@ TEST_F(nothinglost, ALongCnormIsRestoredOnACrash) {
   const auto st = t.waitexit(patience);
   ASSERT_TRUE(st) << t.dump();
   EXPECT_EQ(st->shellstatus(), 128 + SIGSEGV);
-  EXPECT_EQ(broken(t), "") << t.dump();
+  EXPECT_EQ(brokenterminal(t), "") << t.dump();
 }
 
 // Capabilities whose parameters are not the numbers (or for the clipboard
@@ -418,7 +382,7 @@ TEST_F(nothinglost, CapabilitiesWithOtherParametersAreRefusedWithoutACrash) {
   EXPECT_EQ(st->shellstatus(), 0) << t.dump();
   EXPECT_EQ(t.output().find("\x1b]52;"), std::string::npos) << escapebytes(t.output());
   EXPECT_EQ(t.errors(), "");
-  EXPECT_EQ(broken(t), "") << t.dump();
+  EXPECT_EQ(brokenterminal(t), "") << t.dump();
 }
 
 // --print into a pipe whose reader has gone: the documented error, not a
