@@ -23,6 +23,7 @@ void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frame
                          int col, int height, int width) {
   if (number < 1 || number > maxwindow) throw runerror(errors::windownumber);
   clearnote();
+  clearmark();
   const bool framed = frameattr != 0;
   const int least = framed ? 3 : 1;
   if (row < 0 || col < 0 || height < least || width < least ||
@@ -127,29 +128,53 @@ std::string console::readfield(int row, int col, int length) const {
   return text;
 }
 
+std::optional<int> console::lastrow() const noexcept {
+  if (current_ < 1 || !windows_[current_]) return std::nullopt;
+  const window& w = *windows_[current_];
+  return w.inner.top + w.inner.height - (w.framed ? 0 : 1);
+}
+
 void console::shownote(std::string_view text) {
-  clearnote();
   const window& w = current();
-  // Framed: the frame is the line above the inner area. The corner and one
-  // line cell stay visible on the right.
-  const int row = w.inner.top - 1;
+  // Framed: the frame is the line above the inner area.
+  putnote(note_, w.inner.top - 1, text);
+}
+
+void console::clearnote() noexcept {
+  takenote(note_);
+}
+
+void console::showmark(std::string_view text) {
+  if (mark_ && mark_->text == text) return;
+  const window& w = current();
+  putnote(mark_, w.inner.top + w.inner.height, text);
+}
+
+void console::clearmark() noexcept {
+  takenote(mark_);
+}
+
+void console::putnote(std::optional<note>& slot, int row, std::string_view text) {
+  takenote(slot);
+  const window& w = current();
+  // The corner and one line cell stay visible on the right.
   const int col = w.inner.left + w.inner.width - 1 - static_cast<int>(text.size());
-  if (!w.framed || col < w.inner.left) return;
-  note n{row, col, {}};
+  if (!w.framed || col < w.inner.left || text.empty()) return;
+  note n{row, col, {}, std::string(text)};
   for (std::size_t i = 0; i < text.size(); ++i) {
     cell& c = screen_.at(row, col + static_cast<int>(i));
     n.covered += static_cast<char>(c.ch);
     c.ch = static_cast<std::uint8_t>(text[i]);
   }
-  note_ = std::move(n);
+  slot = std::move(n);
 }
 
-void console::clearnote() noexcept {
-  if (!note_) return;
-  for (std::size_t i = 0; i < note_->covered.size(); ++i)
-    screen_.at(note_->row, note_->col + static_cast<int>(i)).ch =
-        static_cast<std::uint8_t>(note_->covered[i]);
-  note_.reset();
+void console::takenote(std::optional<note>& slot) noexcept {
+  if (!slot) return;
+  for (std::size_t i = 0; i < slot->covered.size(); ++i)
+    screen_.at(slot->row, slot->col + static_cast<int>(i)).ch =
+        static_cast<std::uint8_t>(slot->covered[i]);
+  slot.reset();
 }
 
 std::optional<windowpos> console::takeclick() {

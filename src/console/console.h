@@ -60,6 +60,10 @@ class console {
   // Nothing shows on a window without a frame or too narrow for the text.
   void shownote(std::string_view text);
   void clearnote() noexcept;
+  // The same on the bottom line of the frame, for a mark that stays: an
+  // empty text shows none.
+  void showmark(std::string_view text);
+  void clearmark() noexcept;
 
   // Puts a text (code page 437) on the system clipboard with the next
   // update; false when the display cannot take it.
@@ -98,6 +102,9 @@ class console {
   void writenewline(std::string_view text);
 
   screenpos cursoronscreen() const noexcept;
+  // The screen row of the current window's last line (its frame's bottom
+  // line when it has one); none without a window.
+  std::optional<int> lastrow() const noexcept;
 
   // The inner area of a window in screen coordinates.
   struct area {
@@ -128,8 +135,12 @@ class console {
   struct note {
     int row, col;
     std::string covered;  // the frame's characters under the note
+    std::string text;
   };
+  void putnote(std::optional<note>& slot, int row, std::string_view text);
+  void takenote(std::optional<note>& slot) noexcept;
   std::optional<note> note_;
+  std::optional<note> mark_;
 };
 
 }  // namespace quintaro

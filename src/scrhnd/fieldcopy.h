@@ -8,8 +8,9 @@
 
 namespace quintaro {
 
-// What the copy leaves on the form window's frame until the next key.
-inline constexpr std::string_view copiednote = " copied ";
+// What the copy leaves on the form window's frame until the next key: the
+// program only knows that the terminal was sent the text for its clipboard.
+inline constexpr std::string_view copiednote = " sent to clipboard ";
 
 // The active field's text as the screen shows it, trailing blanks cut; none
 // without an active field.

@@ -12,7 +12,7 @@ namespace quintaro {
 
 namespace {
 
-constexpr int messagerow = 22;
+constexpr int defaultmessagerow = 22;
 constexpr std::uint8_t plainattr = 0x07;
 constexpr std::uint8_t brightattr = 0x0F;
 
@@ -26,6 +26,11 @@ void writebright(console& con, int row, std::string_view text) {
 
 void errorstop(console& con, int number) {
   const int cursorrow = con.cursoronscreen().row;
+  // The stop stays inside the rows the form used, so that a terminal that
+  // fits the form shows it: down to the current window's bottom line.
+  int lastrow = screen::rows - 1;
+  if (const auto bottom = con.lastrow()) lastrow = std::min(lastrow, std::max(*bottom, 1));
+  const int messagerow = std::min(defaultmessagerow, lastrow);
   con.openwindow(errorwindownumber, plainattr, 0, 0, 0, screen::rows, screen::cols);
 
   std::string line = formatint(number);
@@ -36,7 +41,8 @@ void errorstop(console& con, int number) {
 
   // Below the cursor, but never over the message nor off the screen.
   int promptrow = cursorrow + 1;
-  if (promptrow == messagerow || promptrow >= screen::rows) promptrow = messagerow + 1;
+  if (promptrow == messagerow || promptrow > lastrow)
+    promptrow = messagerow < lastrow ? messagerow + 1 : messagerow - 1;
   static constexpr std::string_view prompt = "Press the SPACE bar";
   writebright(con, promptrow, prompt);
   con.setcursor(promptrow, static_cast<int>(prompt.size()));

@@ -1,5 +1,7 @@
 #include "shell/runform.h"
 
+#include <string_view>
+
 #include "keyboard/readkey.h"
 #include "scrhnd/dispatch.h"
 #include "scrhnd/fieldcopy.h"
@@ -9,6 +11,14 @@
 #include "scrhnd/valuestore.h"
 
 namespace quintaro {
+
+namespace {
+
+// Insert mode, named on the bottom line of the form window's frame: the
+// cursor's shape alone is lost where a theme or shell sets its own.
+constexpr std::string_view insmark = " Ins ";
+
+}  // namespace
 
 bool isendkey(keyevent k) noexcept {
   return k == keyevent::of(keykind::esc) || k == keyevent::fkey(10);
@@ -27,6 +37,7 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
   for (;;) {
     // Overwrite, the starting mode, shows a block; insert a line.
     e.con.setcursorshape(e.db.insmode() ? cursorshape::line : cursorshape::block);
+    e.con.showmark(e.db.insmode() ? insmark : std::string_view());
     showfields(e);
     if (!e.con.keywaiting()) {
       // The next pass would paint the same screen: rest until a key or the

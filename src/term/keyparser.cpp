@@ -169,6 +169,9 @@ void keyparser::sequencebyte(std::uint8_t b, std::deque<std::uint8_t>& out) {
 void keyparser::stringbyte(std::uint8_t b) {
   switch (b) {
     case 0x07:  // BEL, the terminator xterm answers with
+      endstring(false);
+      toground();
+      return;
     case 0x18:  // CAN and SUB cancel a string
     case 0x1A:
       toground();
@@ -176,6 +179,7 @@ void keyparser::stringbyte(std::uint8_t b) {
     case esc:
       // ST is Esc \; any other Esc ends the string too, and starts an
       // escape sequence of its own.
+      endstring(false);
       toground();
       mode_ = mode::escape;
       held_.assign(1, static_cast<char>(esc));
@@ -184,6 +188,7 @@ void keyparser::stringbyte(std::uint8_t b) {
     default:
       // U+009C, ST in UTF-8.
       if (useutf8_ && stringlead_ && b == 0x9C) {
+        endstring(true);
         toground();
         return;
       }
@@ -193,8 +198,20 @@ void keyparser::stringbyte(std::uint8_t b) {
   }
 }
 
-void keyparser::stringbody(std::uint8_t /*b*/) noexcept {
-  // Nothing of a body is kept: a string of any length takes no memory.
+void keyparser::stringbody(std::uint8_t b) noexcept {
+  // Nothing of a body is kept but the first bytes of a DCS string, for a
+  // short reply: a string of any length takes no memory.
+  if (stringopener_ != 'P' || replylength_ > maxreply + 1) return;
+  if (replylength_ < replybody_.size()) replybody_[replylength_] = static_cast<char>(b);
+  ++replylength_;
+}
+
+void keyparser::endstring(bool c1st) {
+  if (stringopener_ != 'P' || !reply_) return;
+  std::size_t length = replylength_;
+  // The 0xC2 of a UTF-8 ST is no part of the body.
+  if (c1st && length > 0) --length;
+  if (length <= maxreply) reply_(std::string_view(replybody_.data(), length));
 }
 
 bool keyparser::c1opens(char32_t ch, std::deque<std::uint8_t>& out) {
@@ -291,6 +308,7 @@ void keyparser::toground() noexcept {
   afterstring_ = false;
   stringopener_ = 0;
   stringlead_ = false;
+  replylength_ = 0;
 }
 
 }  // namespace quintaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -55,6 +56,12 @@ class keyparser {
 
   using mousehook = std::function<void(const mousereport&)>;
   void setmousehook(mousehook hook) { mouse_ = std::move(hook); }
+  // Sees the body of every DCS string that ends by its terminator within
+  // `maxreply` bytes (a settings reply such as "1$r4 q"); only that many
+  // bytes of a DCS body are kept, and a longer one ends unseen.
+  using replyhook = std::function<void(std::string_view)>;
+  void setreplyhook(replyhook hook) { reply_ = std::move(hook); }
+  static constexpr std::size_t maxreply = 16;
 
   // Appends the PC key bytes of every key that is complete.
   void feed(std::string_view bytes, std::deque<std::uint8_t>& out);
@@ -82,6 +89,8 @@ class keyparser {
   void stringbyte(std::uint8_t b);
   // A string's body byte, skipped: the one place that would look into one.
   void stringbody(std::uint8_t b) noexcept;
+  // The string ended by its terminator: a short DCS body goes to the hook.
+  void endstring(bool c1st);
   // A C1 control in UTF-8 that opens a sequence or a string, as its Esc form.
   bool c1opens(char32_t ch, std::deque<std::uint8_t>& out);
   void utf8byte(std::uint8_t b, bool drop, std::deque<std::uint8_t>& out);
@@ -92,6 +101,7 @@ class keyparser {
   bool useutf8_ = true;
   std::map<std::string, pckey, std::less<>> taught_;
   mousehook mouse_;
+  replyhook reply_;
 
   mode mode_ = mode::ground;
   std::string held_;          // the escape sequence so far, from its Esc
@@ -100,6 +110,10 @@ class keyparser {
   bool afterstring_ = false;  // the held Esc ended a terminal string: its ST
   char stringopener_ = 0;     // the string's kind: ], P, _, ^ or X
   bool stringlead_ = false;   // the body's last byte was 0xC2, the lead of U+009C
+  // The first bytes of a DCS body (one more for the lead of a UTF-8 ST),
+  // and how many came, counted to two past what a reply may hold.
+  std::array<char, maxreply + 1> replybody_{};
+  std::size_t replylength_ = 0;
   utf8decoder utf8_;
   bool utf8drop_ = false;  // the character was typed with Alt or discarded
 };

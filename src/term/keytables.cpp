@@ -285,6 +285,13 @@ bool opensstring(std::string_view seq) {
   return false;
 }
 
+std::optional<int> cursorstylereply(std::string_view body) {
+  if (!body.starts_with("1$r") || !body.ends_with(" q") || body.size() != 6) return std::nullopt;
+  const char style = body[3];
+  if (style < '0' || style > '6') return std::nullopt;
+  return style - '0';
+}
+
 std::span<const terminfokey> terminfokeys() noexcept {
   return terminfotable;
 }

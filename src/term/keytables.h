@@ -23,6 +23,11 @@ std::optional<pckey> altform(pckey key);
 // keys (OSC, DCS, APC, PM, SOS: to BEL or ST): the parser drops them whole.
 bool opensstring(std::string_view seq);
 
+// The cursor style (DECSCUSR 0 to 6) in the body of the terminal's reply to
+// the question for it (DECRQSS): "1$r" then the style and " q"; none for
+// any other body, a refusal ("0$r") included.
+std::optional<int> cursorstylereply(std::string_view body);
+
 // The terminfo capabilities that name keys the parser should learn from the
 // terminal's own entry (F11 and up are left out: their meaning differs
 // between terminals, and the built-in tables know them).

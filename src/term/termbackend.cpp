@@ -113,8 +113,15 @@ bool termbackend::setup(std::string& failure) {
   }
   if (!probeterminal(name, failure)) return false;
   loaded_ = true;
-  const termcaps caps = termcaps::load(name);
+  termcaps caps = termcaps::load(name);
   settingup.reset();
+  // No colour at all where the user asks for none (no-color.org): the
+  // fields stand out in reverse video, the rest in the terminal's colours.
+  if (const char* nocolour = std::getenv("NO_COLOR"); nocolour != nullptr && *nocolour != '\0') {
+    for (std::string* cap : {&caps.setaf, &caps.setab, &caps.setf, &caps.setb, &caps.op})
+      cap->clear();
+    caps.colours = caps.pairs = 0;
+  }
 
   if (!signals::install(failure)) return false;
   outfd_ = openoutput();
@@ -137,10 +144,20 @@ bool termbackend::setup(std::string& failure) {
   output_.setup(caps);
   output_.writeto(outfd_, signals::stopfd());
   input_.setup(utf8);
+  cnorm_ = caps.cnorm;
+  fallbackblock_ = caps.blockcursor;
+  fallbacklinecursor_ = caps.linecursor;
   active_ = true;
   setprogmode();
   // The modes go out with the first picture, in its one write.
   output_.prefix(modes_.enter());
+  // The question for the cursor's style goes with it too; until the answer
+  // comes the cursor keeps the style it has, and the picture does not wait.
+  if (caps.decscusr) {
+    output_.holdshapes();
+    output_.prefix("\x1bP$q q\x1b\\");
+    shapedeadline_ = clock::now() + shapewait;
+  }
   resize();
   armemergency();
   lastreturn_ = clock_.read();
@@ -273,6 +290,27 @@ void termbackend::pollinput(inputqueue& keys, bool always) {
   handlesignals(false);
   if (!input_.poll(keys, always)) throw fatalsignal{SIGHUP};
   handlecontrols();
+  learnshape();
+}
+
+bool termbackend::learnshape() {
+  if (const std::optional<int> style = input_.takecursorstyle()) {
+    shapedeadline_.reset();
+    // DECSCUSR: 0 and the odd styles blink, the even ones are steady.
+    const bool blinks = *style == 0 || *style % 2 == 1;
+    output_.setshapes(blinks ? "\x1b[1 q" : "\x1b[2 q", blinks ? "\x1b[3 q" : "\x1b[4 q");
+    // Exactly that style at the end, at a suspend and in an emergency.
+    modes_.setoff(modename::cursor, cnorm_ + "\x1b[" + std::to_string(*style) + " q");
+    if (!suspended_) armemergency();
+    return true;
+  }
+  if (shapedeadline_ && clock::now() >= *shapedeadline_) {
+    // No answer: the shapes of a terminal that cannot be asked.
+    shapedeadline_.reset();
+    output_.setshapes(fallbackblock_, fallbacklinecursor_);
+    return true;
+  }
+  return false;
 }
 
 void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) {
@@ -298,6 +336,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
         {STDIN_FILENO, POLLIN, 0}, {signals::wakefd(), POLLIN, 0}, {timerfd_, POLLIN, 0}};
     std::optional<clock::time_point> until = input_.deadline();
     if (blindminute && (!until || *blindminute < *until)) until = blindminute;
+    if (shapedeadline_ && (!until || *shapedeadline_ < *until)) until = shapedeadline_;
     int timeout = -1;
     if (until) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - clock::now()).count();
@@ -309,8 +348,8 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
     handlesignals(ready > 0 && fds[1].revents != 0);
     if (ready > 0 && fds[0].revents != 0 && !input_.read(keys, true)) throw fatalsignal{SIGHUP};
     handlecontrols();
-    // A resize, or back from a suspend.
-    if (output_.invalid()) present(shown, cursor);
+    // A resize, or back from a suspend; or the cursor's shapes were learnt.
+    if (learnshape() || output_.invalid()) present(shown, cursor);
     input_.expire(keys, clock::now());
     if (!keys.empty()) break;
     if (idle && !blindminute && ready > 0 && fds[2].revents != 0) {

@@ -60,6 +60,9 @@ class termbackend final : public backend {
   void reenter(bool suspended);
   void resize();
   void setprogmode();
+  // Takes the terminal's answer to the question for its cursor style, or
+  // gives up waiting for it; true when the cursor's shapes changed.
+  bool learnshape();
 
   // pollkeys, which asks the kernel at most every pollinterval unless `always`.
   void pollinput(inputqueue& keys, bool always);
@@ -83,6 +86,14 @@ class termbackend final : public backend {
   bool utf8_ = false;
   terminput input_;
   termoutput output_;
+
+  // How long the terminal may take to say its cursor style before the
+  // program gives its cursor the shapes of a terminal that cannot be asked.
+  // Over a slow link the answer may come later; it is taken then too.
+  static constexpr std::chrono::milliseconds shapewait{500};
+  std::optional<clock::time_point> shapedeadline_;
+  std::string cnorm_;
+  std::string fallbackblock_, fallbacklinecursor_;
 
   // The terminal for output: opened again for the program alone, without
   // blocking, so that a write that waits for it can give up; else standard

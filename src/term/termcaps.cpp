@@ -202,11 +202,11 @@ termcaps termcaps::load(std::string_view termname) {
   if (!ss.empty()) {
     t.blockcursor = format(ss, 1);
     t.linecursor = format(ss, 3);
-    // DECSCUSR's 0 is the style the user chose; Se is a fixed one (xterm's:
-    // a steady block), so it is only for a terminal of another sequence.
-    const std::string zero = format(ss, 0);
+    // The terminal's own reset where the entry has one; else DECSCUSR's 0,
+    // which most terminals take as the style the user chose.
     const std::string se = capability("Se");
-    t.defaultcursor = zero == "\x1b[0 q" || se.empty() ? zero : se;
+    t.defaultcursor = se.empty() ? format(ss, 0) : se;
+    t.decscusr = format(ss, 4) == "\x1b[4 q";
   } else if (termname.starts_with("linux")) {
     // Its cursor sizes: 0 its default, 2 underline, 6 full block.
     t.blockcursor = "\x1b[?6c";

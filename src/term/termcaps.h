@@ -23,9 +23,11 @@ struct termcaps {
   // The cursor style: terminfo's Ss where the entry has it, else the xterm
   // sequence (DECSCUSR) for the families known to take it, or the Linux
   // console's own; none for the rest. The blinking block, the blinking
-  // underline, and the terminal's configured default (DECSCUSR 0, or Se
-  // for an Ss of another kind).
+  // underline, and the terminal's reset (Se, else DECSCUSR 0). `decscusr`:
+  // the style is the xterm sequence, whose current value the terminal
+  // reports when asked (DECRQSS).
   std::string blockcursor, linecursor, defaultcursor;
+  bool decscusr = false;
   // Bracketed paste on and off (BE, BD), and the clipboard sequence (Ms:
   // the selection, then the text in base64): from the entry, else for the
   // terminal families known to take them.

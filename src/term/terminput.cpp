@@ -24,6 +24,9 @@ void terminput::setup(bool utf8) {
     if (validcap(s)) parser_.addsequence(s, k.key);
   }
   parser_.setmousehook([this](const mousereport& m) { click(m); });
+  parser_.setreplyhook([this](std::string_view body) {
+    if (auto style = cursorstylereply(body)) cursorstyle_ = style;
+  });
 }
 
 bool terminput::poll(inputqueue& keys, bool always) {

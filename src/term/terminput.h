@@ -61,6 +61,11 @@ class terminput {
   // none while a notice stands in its place, when clicks are dropped and
   // keys other than Esc refused.
   void screenat(std::optional<screenpos> origin) noexcept { origin_ = origin; }
+  // The cursor style the terminal reported (DECSCUSR 0 to 6) since the
+  // last call; the reply is never taken for keys.
+  std::optional<int> takecursorstyle() noexcept {
+    return std::exchange(cursorstyle_, std::nullopt);
+  }
   // Whether keys were refused since the last call.
   bool takerefused() noexcept { return std::exchange(refused_, false); }
   // Whether Ctrl-C (the break) or Ctrl-Z (suspend) was typed since the last
@@ -95,6 +100,7 @@ class terminput {
   bool break_ = false;
   bool suspend_ = false;
   bool pasterefused_ = false;  // the paste under way began while keys were refused
+  std::optional<int> cursorstyle_;
   std::optional<clock::time_point> escdeadline_;
   clock::time_point nextpoll_{};
 };

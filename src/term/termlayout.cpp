@@ -7,11 +7,6 @@ namespace quintaro {
 
 namespace {
 
-bool looksempty(const cell& c) noexcept {
-  const bool blank = c.ch == ' ' || c.ch == 0 || c.ch == 255;
-  return blank && (c.attr & 0x70) == 0;
-}
-
 // Words of a text, greedily filled into lines of at most `width`; a word
 // longer than the width is cut.
 std::vector<std::string> wrap(std::string_view text, int width) {
@@ -38,6 +33,11 @@ std::vector<std::string> wrap(std::string_view text, int width) {
 
 }  // namespace
 
+bool looksempty(const cell& c) noexcept {
+  const bool blank = c.ch == ' ' || c.ch == 0 || c.ch == 255;
+  return blank && (c.attr & 0x70) == 0;
+}
+
 extent usedextent(const screen& s, screenpos cursor) noexcept {
   extent e{cursor.row + 1, cursor.col + 1};
   // From the bottom right: each row only needs looking at right of the
@@ -63,8 +63,9 @@ bool fitsin(extent need, extent terminal) noexcept {
 std::vector<noticeline> sizenotice(extent need, extent terminal) {
   std::vector<noticeline> placed;
   if (terminal.rows <= 0 || terminal.cols <= 0) return placed;
-  const std::string text = "Please make the terminal at least " + std::to_string(need.cols) + "x" +
-                           std::to_string(need.rows);
+  const std::string text = "The terminal is " + std::to_string(terminal.cols) + "x" +
+                           std::to_string(terminal.rows) + "; this form needs " +
+                           std::to_string(need.cols) + "x" + std::to_string(need.rows);
   std::vector<std::string> lines = wrap(text, terminal.cols);
   if (static_cast<int>(lines.size()) > terminal.rows)
     lines.resize(static_cast<std::size_t>(terminal.rows));

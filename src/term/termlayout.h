@@ -14,10 +14,13 @@ struct extent {
   friend bool operator==(const extent&, const extent&) = default;
 };
 
+// A cell that shows nothing of the form: a blank (character 0, 32 or 255)
+// on a black background, whatever its foreground or blink. The terminal
+// leaves such cells in its own colours.
+bool looksempty(const cell& c) noexcept;
+
 // The part of the PC screen a terminal must show so that nothing visible is
-// lost: every cell that does not look like an empty black cell (a blank,
-// character 0 or 255, on a black background, whatever its foreground or
-// blink), and the cursor's cell.
+// lost: every cell that does not look empty, and the cursor's cell.
 extent usedextent(const screen& s, screenpos cursor) noexcept;
 
 bool fitsin(extent need, extent terminal) noexcept;
@@ -31,7 +34,7 @@ struct noticeline {
 };
 
 // What a terminal too small for `need` shows instead of a broken picture:
-// a request for the size, wrapped at blanks to the terminal's width and
+// its own size and the size needed, wrapped at blanks to the terminal's width and
 // centred. Lines that do not fit are left out.
 std::vector<noticeline> sizenotice(extent need, extent terminal);
 

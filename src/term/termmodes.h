@@ -26,6 +26,8 @@ class termmodes {
 
   // A mode switched on after those already there.
   void add(std::string name, std::string on, std::string off);
+  // What switches a mode off, learnt once the program runs.
+  void setoff(std::string_view name, std::string off);
 
   // What switches all of them on, and all of them off.
   std::string enter() const;

@@ -104,11 +104,22 @@ void termoutput::setup(const termcaps& caps) {
   if (!resetscolours(caps.sgr0)) aftersgr0_.fg = aftersgr0_.bg = -2;
   aftersgr0_.acs = !caps.rmacs.empty() && caps.sgr0.find(caps.rmacs) != std::string::npos ? 0 : -1;
   terminal_ = {caps.lines, caps.cols};
+  blockcursor_ = caps.blockcursor;
+  linecursor_ = caps.linecursor;
+}
+
+void termoutput::setshapes(std::string block, std::string line) {
+  blockcursor_ = std::move(block);
+  linecursor_ = std::move(line);
+  shapesheld_ = false;
+  shape_.reset();
 }
 
 void termoutput::resize(extent terminal) {
   if (terminal.rows > 0 && terminal.cols > 0) terminal_ = terminal;
   repaintall_ = true;
+  // Placed anew for the new size.
+  placed_ = {};
 }
 
 std::optional<screenpos> termoutput::origin() const noexcept {
@@ -123,20 +134,28 @@ void termoutput::present(const screen& shown, screenpos cursor, cursorshape shap
     write();
     return;
   }
-  // The PC's screen as far as the terminal has room for it, centred.
-  const extent placed{std::min(screen::rows, terminal_.rows),
-                      std::min(screen::cols, terminal_.cols)};
+  // The used part centred; it stays where it is while what is used only
+  // shrinks (the error stop clears the form), so nothing jumps.
+  const extent placed{std::max(need.rows, placed_.rows), std::max(need.cols, placed_.cols)};
   if (repaintall_ || notice_ || !havelast_ || placed != placed_) {
     redraw(shown, placed);
   } else {
     static_assert(sizeof(cell) == 2, "cells compare as bytes");
     const auto width = static_cast<std::size_t>(placed.cols) * sizeof(cell);
+    // The cell drawn apart goes back to its own look when the cursor left it.
+    if (apart_ && *apart_ != cursor)
+      putcell(apart_->row, apart_->col, last_.at(apart_->row, apart_->col));
     for (int r = 0; r < placed.rows; ++r) {
       if (std::memcmp(&shown.at(r, 0), &last_.at(r, 0), width) == 0) continue;
       for (int c = 0; c < placed.cols; ++c)
-        if (shown.at(r, c) != last_.at(r, c)) putcell(r, c, shown.at(r, c));
+        if (shown.at(r, c) != last_.at(r, c) && screenpos{r, c} != cursor)
+          putcell(r, c, shown.at(r, c));
     }
   }
+  if (!apart_ || *apart_ != cursor || !havelast_ ||
+      shown.at(cursor.row, cursor.col) != last_.at(cursor.row, cursor.col))
+    putcell(cursor.row, cursor.col, shown.at(cursor.row, cursor.col), true);
+  apart_ = cursor;
   last_ = shown;
   havelast_ = true;
   moveto(origin_.row + cursor.row, origin_.col + cursor.col);
@@ -146,8 +165,8 @@ void termoutput::present(const screen& shown, screenpos cursor, cursorshape shap
     // cnorm may set the shape too (the Linux console's does).
     shape_.reset();
   }
-  if (shape_ != shape) {
-    out_ += shape == cursorshape::block ? caps_.blockcursor : caps_.linecursor;
+  if (shape_ != shape && !shapesheld_) {
+    out_ += shape == cursorshape::block ? blockcursor_ : linecursor_;
     shape_ = shape;
   }
   write();
@@ -161,8 +180,11 @@ void termoutput::redraw(const screen& shown, extent placed) {
   clearscreen();
   notice_.reset();
   placed_ = placed;
+  apart_.reset();
+  // The cleared screen is in the terminal's own colours already.
   for (int r = 0; r < placed.rows; ++r)
-    for (int c = 0; c < placed.cols; ++c) putcell(r, c, shown.at(r, c));
+    for (int c = 0; c < placed.cols; ++c)
+      if (!looksempty(shown.at(r, c))) putcell(r, c, shown.at(r, c));
 }
 
 void termoutput::drawnotice(extent need) {
@@ -180,6 +202,7 @@ void termoutput::drawnotice(extent need) {
   notice_ = terminal_;
   noticeneed_ = need;
   havelast_ = false;
+  apart_.reset();
 }
 
 void termoutput::clearscreen() {
@@ -205,20 +228,23 @@ void termoutput::clearscreen() {
 }
 
 const termoutput::pen& termoutput::penof(const cell& c) const noexcept {
+  static constexpr pen terminalown{};
+  if (looksempty(c)) return terminalown;
   return pens_[c.attr][linedraw_[c.ch] ? 1 : 0];
 }
 
 std::string_view termoutput::bytesof(const cell& c) const noexcept {
-  if (styles_[c.attr].hidden) return " ";
+  if (styles_[c.attr].hidden || looksempty(c)) return " ";
   return glyphbytes_[c.ch];
 }
 
-void termoutput::putcell(int row, int col, const cell& c) {
+void termoutput::putcell(int row, int col, const cell& c, bool apart) {
   const int r = origin_.row + row;
   const int k = origin_.col + col;
+  pen want = penof(c);
+  if (apart) want.reverse = !want.reverse;
   // The common case: the next cell of a run, in the colours of the moment.
-  if (cursorknown_ && r == row_ && k == col_ && k + 1 < terminal_.cols && pen_ &&
-      *pen_ == penof(c)) {
+  if (cursorknown_ && r == row_ && k == col_ && k + 1 < terminal_.cols && pen_ && *pen_ == want) {
     const std::string_view bytes = bytesof(c);
     out_.append(bytes.data(), bytes.size());
     ++col_;
@@ -231,7 +257,7 @@ void termoutput::putcell(int row, int col, const cell& c) {
       caps_.am && !caps_.xenl && r == terminal_.rows - 1 && k == terminal_.cols - 1;
   if (scrolls && caps_.rmam.empty()) return;
   moveto(r, k);
-  topen(penof(c));
+  topen(want);
   if (scrolls) out_ += caps_.rmam;
   out_ += bytesof(c);
   if (scrolls) out_ += caps_.smam;
@@ -341,6 +367,8 @@ termoutput::hway termoutput::cheapest(int row, int from, int to) const {
   if (havelast_ && pen_ && first < to && first >= origin_.col) {
     std::size_t size = back ? caps_.cr.size() : 0;
     for (int k = first; k < to; ++k) {
+      // The cursor's cell is drawn apart: not the way to write over.
+      if (apart_ && row - origin_.row == apart_->row && k - origin_.col == apart_->col) return best;
       const cell& c = last_.at(row - origin_.row, k - origin_.col);
       if (penof(c) != *pen_) return best;
       size += bytesof(c).size();

@@ -18,10 +18,13 @@ namespace quintaro {
 // last update turned straight into the terminal's own sequences, with the
 // shortest cursor moves between them, in one buffer and one write, which
 // waits for a terminal that falls behind. An update that could not be
-// written whole leaves the terminal unknown: the next one draws every cell. The
-// used part of the screen stands centred in a larger terminal, the rest in
-// the terminal's own colours; a terminal too small for it shows a notice
-// naming the size needed instead.
+// written whole leaves the terminal unknown: the next one draws every cell.
+// The used part of the screen (the form's window) stands centred in a
+// larger terminal; cells that look empty are never painted and keep the
+// terminal's own colours. The cell under the cursor is drawn in reverse, so
+// that it shows whatever colour the terminal gives its own cursor. A
+// terminal too small for the used part shows a notice naming both sizes
+// instead.
 class termoutput {
  public:
   termoutput() = default;
@@ -43,6 +46,12 @@ class termoutput {
   // Whether bytes wait for the next update; and forgetting them.
   bool holding() const noexcept { return !out_.empty(); }
   void drop() noexcept { out_.clear(); }
+
+  // The strings that give the cursor its two shapes; while `held`, none is
+  // sent and the terminal's cursor keeps its shape.
+  void setshapes(std::string block, std::string line);
+  void holdshapes() noexcept { shapesheld_ = true; }
+  bool shapesheld() const noexcept { return shapesheld_; }
 
   // Brings the screen, with the cursor at `cursor` in `shape`, to the
   // terminal in one write.
@@ -76,7 +85,7 @@ class termoutput {
 
   void redraw(const screen& shown, extent placed);
   void drawnotice(extent need);
-  void putcell(int row, int col, const cell& c);
+  void putcell(int row, int col, const cell& c, bool apart = false);
   void topen(const pen& want);
   void moveto(int row, int col);
   // A way along one row, by its size.
@@ -126,6 +135,10 @@ class termoutput {
   int row_ = 0, col_ = 0;  // the terminal's cursor, when known
   int cursorvisible_ = -1;
   std::optional<cursorshape> shape_;
+  std::string blockcursor_, linecursor_;
+  bool shapesheld_ = false;
+  // The cell drawn apart for the cursor, in screen coordinates.
+  std::optional<screenpos> apart_;
 
   paramcap cup_, hpa_, vpa_, cuf_, cub_, cud_, cuu_;
 

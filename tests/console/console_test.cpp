@@ -173,6 +173,25 @@ TEST_F(ConsoleTest, NoteCoversTheTopFrameAtItsRightEndUntilCleared) {
   EXPECT_EQ(testing::rowtext(testing::display(con), 2), frame);
 }
 
+// The mark stands on the bottom frame line beside the note on the top one;
+// the empty text takes it away, and each keeps what it covers.
+TEST_F(ConsoleTest, MarkCoversTheBottomFrameBesideTheNote) {
+  con.openwindow(81, 0x17, 0x42, 2, 1, 5, 14);  // frame rows 2 to 6
+  const std::string top = testing::rowtext(testing::display(con), 2);
+  const std::string bottom = testing::rowtext(testing::display(con), 6);
+  EXPECT_EQ(con.lastrow(), 6);
+  con.showmark(" Ins ");
+  con.shownote(" ok ");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 6).substr(1, 14),
+            "\xc0\xc4\xc4\xc4\xc4\xc4\xc4 Ins \xc4\xd9");
+  con.showmark(" Ins ");  // again: nothing changes
+  con.clearnote();
+  EXPECT_EQ(testing::rowtext(testing::display(con), 2), top);
+  EXPECT_NE(testing::rowtext(testing::display(con), 6), bottom) << "the mark stays";
+  con.showmark("");
+  EXPECT_EQ(testing::rowtext(testing::display(con), 6), bottom);
+}
+
 TEST_F(ConsoleTest, NoNoteWithoutRoomOrFrame) {
   con.openwindow(2, 0x17, 0, 3, 0, 3, 30);
   const std::string above = testing::rowtext(testing::display(con), 2);

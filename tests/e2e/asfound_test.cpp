@@ -42,14 +42,15 @@ std::string nameof(const ::testing::TestParamInfo<terminalcase>& param) {
 class asfound : public ::testing::TestWithParam<terminalcase> {};
 
 // Where the entry has Ss it is used, and rxvt-unicode takes the xterm
-// sequence without it; the way out is the terminal's configured style
-// (CSI 0 SP q), not xterm's Se (a steady block). The Linux console has its own.
+// sequence without it. The terminal's cursor is a steady bar: the shapes
+// are steady too, and the way out is that bar exactly, as the terminal
+// reported it when asked. The Linux console has its own.
 INSTANTIATE_TEST_SUITE_P(
     terminals, asfound,
-    ::testing::Values(terminalcase{"xterm-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
-                      terminalcase{"xterm", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
-                      terminalcase{"tmux-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
-                      terminalcase{"rxvt-unicode-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
+    ::testing::Values(terminalcase{"xterm-256color", "\x1b[2 q", "\x1b[4 q", "\x1b[6 q"},
+                      terminalcase{"xterm", "\x1b[2 q", "\x1b[4 q", "\x1b[6 q"},
+                      terminalcase{"tmux-256color", "\x1b[2 q", "\x1b[4 q", "\x1b[6 q"},
+                      terminalcase{"rxvt-unicode-256color", "\x1b[2 q", "\x1b[4 q", "\x1b[6 q"},
                       terminalcase{"linux", "\x1b[?6c", "\x1b[?2c", "\x1b[?0c"}),
     nameof);
 
@@ -156,7 +157,9 @@ TEST_P(asfound, NoColourIsRedefinedAndTheAlternateScreenIsEnteredOnce) {
 
 TEST_P(asfound, TheCursorShowsTheModeAndIsTheTerminalsOwnAfterwards) {
   scratchdir dir;
-  ptysession t(calculator(dir, GetParam().term));
+  launch how = calculator(dir, GetParam().term);
+  how.terminalsetup = "\x1b[6 q";
+  ptysession t(how);
   const terminalkeys& k = keysof(GetParam().term);
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
   ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
@@ -181,8 +184,14 @@ TEST_P(asfound, TheCursorShowsTheModeAndIsTheTerminalsOwnAfterwards) {
 // so the kernel does not stop it: it comes back at once.)
 TEST(asfoundsuspend, EveryModeIsOffWhileSuspendedAndOnAgainAfter) {
   scratchdir dir;
-  ptysession t(calculator(dir));
-  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  // A steady bar, which the program learns before the Ctrl-Z (its steady
+  // block goes out once it has).
+  launch how = calculator(dir);
+  how.terminalsetup = "\x1b[6 q";
+  ptysession t(how);
+  ASSERT_TRUE(t.waituntil(
+      [&] { return calcshown(t) && t.output().find("\x1b[2 q") != std::string::npos; }, patience))
+      << t.dump();
   const std::size_t before = t.output().size();
   t.send("\x1a");
   ASSERT_TRUE(t.waituntil(
@@ -193,10 +202,11 @@ TEST(asfoundsuspend, EveryModeIsOffWhileSuspendedAndOnAgainAfter) {
       patience))
       << t.dump();
   const std::string since = t.output().substr(before);
-  // The configured cursor style, cnorm, rmkx and rmcup, then smcup and the block again.
+  // cnorm, the cursor style the terminal reported, rmkx and rmcup, then smcup
+  // and the block again.
   std::size_t at = 0;
-  for (const char* step : {"\x1b[0 q", "\x1b[?25h", "\x1b[?1l", "\x1b[?1049l", "\x1b[?1049h",
-                           "\x1b[?1h", "\x1b[1 q"}) {
+  for (const char* step : {"\x1b[?25h", "\x1b[6 q", "\x1b[?1l", "\x1b[?1049l", "\x1b[?1049h",
+                           "\x1b[?1h", "\x1b[2 q"}) {
     const std::size_t found = since.find(step, at);
     ASSERT_NE(found, std::string::npos)
         << escapebytes(step) << " after " << at << " in " << escapebytes(since.substr(0, 200));

@@ -39,14 +39,24 @@ class scratchdir : public workdir {
 };
 
 // The emulator decodes UTF-8 exactly when the locale does, as a terminal
-// set up for that locale would.
+// set up for that locale would. The terminal is the common 80x24, where the
+// shipped form (80x23) stands at the top left.
 inline launch calculator(const scratchdir& dir, std::string_view term = "xterm-256color",
                          std::string_view locale = "C.UTF-8") {
   launch how;
+  how.rows = 24;
   how.program = QUINTARO_BINARY;
   how.workdir = dir.path();
   how.env = terminalenv(term, locale);
   how.utf8 = locale.find("UTF-8") != std::string_view::npos;
+  return how;
+}
+
+// The terminal just the size of a form's window (windowsize(rows, cols)),
+// so that the window stands at the top left.
+inline launch& formsized(launch& how, int rows, int cols) {
+  how.rows = rows + 3;
+  how.cols = cols + 3;
   return how;
 }
 
@@ -269,6 +279,10 @@ inline std::vector<std::string> foreignescapes(std::string_view out) {
       len = 5;  // the library's reset of the colour palette (xterm's oc)
     } else if (rest.starts_with("]R")) {
       len = 2;  // the same on the Linux console
+    } else if (rest.starts_with("P$q q\x1b\\")) {
+      len = 7;  // the question for the cursor's style (DECRQSS), with its ST
+    } else if (rest.starts_with("\\") && out.substr(0, i).ends_with("\x1bP$q q")) {
+      len = 1;  // that ST
     }
     if (len == 0) foreign.push_back(escapebytes(out.substr(i, 12)));
   }
@@ -424,10 +438,11 @@ inline std::string lastcursorstyle(std::string_view out) {
 
 inline void expectrestored(const ptysession& t, const std::string& label, bool altscreen = true) {
   EXPECT_EQ(modediff(t.startmodes(), t.modes()), "") << label;
-  // The terminal's own cursor: its configured default (CSI 0 SP q, the Linux
-  // console's CSI ? 0 c), never a fixed style such as xterm's Se (CSI 2 SP q).
+  // The terminal's own cursor: the style it reported when asked (the
+  // emulator's is the blinking block, CSI 1 SP q), else, when the program
+  // ended before the answer came, the entry's reset (xterm's Se, CSI 2 SP q).
   const std::string style = lastcursorstyle(t.output());
-  EXPECT_TRUE(style.empty() || style == "\x1b[0 q" || style == "\x1b[?0c")
+  EXPECT_TRUE(style.empty() || style == "\x1b[1 q" || style == "\x1b[2 q" || style == "\x1b[?0c")
       << label << ": the cursor is left as " << escapebytes(style);
   EXPECT_TRUE(t.cursor().visible) << label << '\n' << t.dump();
   EXPECT_FALSE(t.altscreen()) << label << '\n' << t.dump();

@@ -331,8 +331,9 @@ TEST(quintarocommandline, CheckPassesTheExampleForms) {
   }
 }
 
+// Wherever the window stands.
 bool framedform(const ptysession& t) {
-  return t.cellat(0, 0).ch() == U'\u250C' && t.contains("Operand");
+  return t.contains("\u250C") && t.contains("Operand");
 }
 
 TEST(quintarocommandline, RunsAFormGivenByPathFromAnotherFolder) {

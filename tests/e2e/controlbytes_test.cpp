@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(terminals, controlbytes,
 
 TEST_P(controlbytes, NeverReachTheTerminalFromTextsOrTypedKeys) {
   scratchdir dir(controlsform);
-  ptysession t(calculator(dir, GetParam().term, GetParam().locale));
+  launch how = calculator(dir, GetParam().term, GetParam().locale);
+  ptysession t(formsized(how, 6, 40));
   ASSERT_TRUE(t.waituntil([&] { return t.contains("leak") && cursorat(t, note.cell()); }, patience))
       << t.dump();
 

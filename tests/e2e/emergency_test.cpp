@@ -56,7 +56,7 @@ class emergency : public ::testing::Test {
     how.program = QUINTARO_BINARY;
     how.workdir = dir_.path();
     how.env = terminalenv();
-    return how;
+    return formsized(how, 5, 30);
   }
 
  private:

@@ -167,8 +167,7 @@ TEST(examples, AResultOutOfRangeStopsWithTheCalculatorsError) {
     ASSERT_TRUE(t.waituntil([&] { return origin(t).has_value(); }, patience)) << t.dump();
     t.send(r.typed);
     ASSERT_TRUE(t.waituntil(
-        [&] { return t.rowtext(22).starts_with(r.error) && t.contains("Press the SPACE bar"); },
-        patience))
+        [&] { return t.contains(r.error) && t.contains("Press the SPACE bar"); }, patience))
         << r.form << " " << r.typed << '\n'
         << t.dump();
     t.send(" ");

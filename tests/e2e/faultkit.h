@@ -63,7 +63,7 @@ inline launch quintaro(const workdir& dir, std::string_view term = "xterm-256col
 
 // The shipped form is up: its frame's far corner and the first label.
 inline bool calculatorshown(const ptysession& t) {
-  return t.cellat(23, 79).ch() == U'\u2518' && t.contains("Operand X");
+  return t.contains("\u2518") && t.contains("Operand X");
 }
 inline bool errorstopshown(const ptysession& t) {
   return t.contains("Press the SPACE bar");

@@ -290,6 +290,7 @@ TEST(faultssurroundings, WithoutUtf8DrawsInAsciiAndLineDrawing) {
     dir.putform("QUINTARO.FMT");
     launch how = quintaro(dir, "xterm-256color", r.locale);
     how.utf8 = r.emulatorutf8;
+    how.rows = 24;  // the shipped form at the top left
     ptysession t(how);
     ASSERT_TRUE(t.waituntil([&] { return calculatorshown(t); }, patience)) << t.dump();
     t.send("12\t3");
@@ -342,7 +343,7 @@ TEST(faultsrunerror, ErrorStopShowsTheNumberAndAKeyEndsIt) {
     ptysession t(quintaro(dir));
     ASSERT_TRUE(t.waituntil([&] { return errorstopshown(t); }, patience)) << t.dump();
     ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
-    EXPECT_EQ(t.rowtext(22).rfind(r.shown, 0), 0u) << t.dump();
+    EXPECT_TRUE(t.contains(r.shown)) << t.dump();
     // Waiting for its key, not ending by itself.
     EXPECT_FALSE(t.waitexit(milliseconds(50))) << t.dump();
     t.send(r.key);
@@ -446,7 +447,10 @@ TEST(faultsmemory, ExhaustedMemoryGivesTheErrorStop) {
   ASSERT_TRUE(t.waituntil([&] { return errorstopshown(t); }, patience))
       << "no error stop under a limit of " << *how.addresslimit << " bytes\n"
       << t.dump();
-  EXPECT_EQ(t.rowtext(22).rfind("1203 Out of memory", 0), 0u) << t.dump();
+  // On the bottom line of the form, which stands centred.
+  const auto message = t.find("1203 Out of memory");
+  ASSERT_TRUE(message) << t.dump();
+  EXPECT_EQ(t.cellat(message->row - 1, message->col).ch(), U' ') << "the form is gone";
   t.send(" ");
   const auto st = t.waitexit(patience);
   ASSERT_TRUE(st) << t.dump();

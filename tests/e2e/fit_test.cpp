@@ -1,7 +1,7 @@
 // The size the program needs is the part of the screen it really uses: the
-// shipped form, which ends on row 23, runs in 80x24, also in tmux with its
-// status line; a form that uses row 24 still needs 25 rows, and the notice
-// names that size.
+// shipped form, which ends on row 22, runs in 80x23, also in tmux with its
+// status line in an 80x24 terminal; a form that uses row 24 still needs 25
+// rows, and the notice names both sizes.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,15 +14,15 @@
 namespace quintaro::e2e {
 namespace {
 
-TEST(fit, TheShippedFormRunsIn80x24) {
+TEST(fit, TheShippedFormRunsIn80x23) {
   scratchdir dir;
   launch how = calculator(dir);
-  how.rows = 24;
+  how.rows = 23;
   ptysession t(how);
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
-  EXPECT_FALSE(t.contains("Please make the terminal")) << t.dump();
-  EXPECT_EQ(t.cellat(23, 0).ch(), U'└') << t.dump();
-  EXPECT_EQ(t.cellat(23, 79).ch(), U'┘') << t.dump();
+  EXPECT_FALSE(t.contains("this form needs")) << t.dump();
+  EXPECT_EQ(t.cellat(22, 0).ch(), U'└') << t.dump();
+  EXPECT_EQ(t.cellat(22, 79).ch(), U'┘') << t.dump();
   t.send("6\t4");
   EXPECT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience))
       << resultmismatches(t) << t.dump();
@@ -30,7 +30,7 @@ TEST(fit, TheShippedFormRunsIn80x24) {
   const auto st = t.waitexit(patience);
   ASSERT_TRUE(st) << t.dump();
   EXPECT_EQ(st->shellstatus(), 0);
-  expectrestored(t, "80x24");
+  expectrestored(t, "80x23");
 }
 
 TEST(fit, AFormThatUsesRow24StillNeeds25Rows) {
@@ -43,18 +43,18 @@ TEST(fit, AFormThatUsesRow24StillNeeds25Rows) {
   launch how = calculator(dir);
   how.rows = 24;
   ptysession t(how);
-  ASSERT_TRUE(t.waitfortext("Please make the terminal at least 80x25", patience)) << t.dump();
+  ASSERT_TRUE(t.waitfortext("The terminal is 80x24; this form needs 80x25", patience)) << t.dump();
   t.resize(25, 80);
   ASSERT_TRUE(t.waituntil([&] { return t.contains("last line") && t.cellat(24, 79).ch() == U'┘'; },
                           patience))
       << t.dump();
-  EXPECT_FALSE(t.contains("Please make the terminal")) << t.dump();
+  EXPECT_FALSE(t.contains("this form needs")) << t.dump();
   t.send("\x1b");
   ASSERT_TRUE(t.waitexit(patience)) << t.dump();
 }
 
-// tmux takes a row of its window for its status line: 80x25 leaves the
-// program 80x24.
+// tmux takes a row of its window for its status line: 80x24 leaves the
+// program 80x23.
 TEST(fit, TheShippedFormRunsInTmuxWithItsStatusLine) {
   const char* tmux = "/usr/bin/tmux";
   if (access(tmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
@@ -64,7 +64,7 @@ TEST(fit, TheShippedFormRunsInTmuxWithItsStatusLine) {
   // A server of its own, with no configuration but its defaults, that ends
   // with its client even when the test gives up early.
   how.args = {"-L",
-              "quintaro-e2e",
+              "quintaro-e2e-" + std::to_string(getpid()),
               "-f",
               "/dev/null",
               "new-session",
@@ -78,10 +78,10 @@ TEST(fit, TheShippedFormRunsInTmuxWithItsStatusLine) {
   how.env.push_back("TMUX_TMPDIR=" + dir.path().string());
   ptysession t(how);
   ASSERT_TRUE(t.waituntil(
-      [&] { return t.contains("quit (F10: valid only)") && t.cellat(23, 79).ch() == U'┘'; },
+      [&] { return t.contains("quit (F10: valid only)") && t.cellat(22, 79).ch() == U'┘'; },
       patience))
       << t.dump();
-  EXPECT_FALSE(t.contains("Please make the terminal")) << t.dump();
+  EXPECT_FALSE(t.contains("this form needs")) << t.dump();
   t.send("6\t4");
   EXPECT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience))
       << resultmismatches(t) << t.dump();

@@ -30,7 +30,10 @@ constexpr std::string_view drainmarker = "#7301#PTY#DRAINED#5529#";
 
 // The ways back from the alternate screen to the normal one that libvterm
 // knows.
-constexpr std::string_view leavealtscreen[] = {"\x1b[?1049l", "\x1b[?1047l"};
+// Where the alternate screen is read: before it is left, and before it is
+// cleared (the program clears it just before leaving it).
+constexpr std::string_view leavealtscreen[] = {"\x1b[?1049l", "\x1b[?1047l", "\x1b[2J",
+                                               "\x1b[H\x1b[J"};
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -241,6 +244,7 @@ std::string escapebytes(std::string_view bytes) {
 
 ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
   lastoutput_ = clock_::now();
+  answers_ = how.answers;
 
   vt_ = vterm_new(rows_, cols_);
   vterm_set_utf8(vt_, how.utf8 ? 1 : 0);
@@ -251,6 +255,8 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
   vterm_screen_set_callbacks(screen_, &screencallbacks_, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
+  if (!how.terminalsetup.empty())
+    vterm_input_write(vt_, how.terminalsetup.data(), how.terminalsetup.size());
 
   scanner_ = vterm_new(rows_, cols_);
   vterm_set_utf8(scanner_, how.utf8 ? 1 : 0);
@@ -602,7 +608,11 @@ void ptysession::feed(std::string_view bytes) {
     }
     if (last == std::string::npos) break;
     writeemulator(last);
-    if (altscreen_) lastaltscreen_ = screentext();
+    // A screen already cleared tells nothing of what the program showed.
+    if (altscreen_) {
+      std::string shown = screentext();
+      if (shown.find_first_not_of(" \n") != std::string::npos) lastaltscreen_ = std::move(shown);
+    }
     fed = last;
     from = last + 1;
   }
@@ -723,7 +733,17 @@ int ptysession::onprop(VTermProp prop, VTermValue* val, void* user) {
 }
 
 void ptysession::onterminaloutput(const char* s, std::size_t len, void* user) {
-  static_cast<ptysession*>(user)->pending_.append(s, len);
+  auto* self = static_cast<ptysession*>(user);
+  std::string_view bytes(s, len);
+  if (!self->answers_) {
+    // From DCS to its ST, however the emulator cuts it.
+    if (bytes.starts_with("\x1bP")) self->droppinganswer_ = true;
+    if (self->droppinganswer_) {
+      if (bytes.ends_with("\x1b\\")) self->droppinganswer_ = false;
+      return;
+    }
+  }
+  self->pending_.append(bytes);
 }
 
 int ptysession::oncontrol(unsigned char control, void* user) {

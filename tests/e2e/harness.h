@@ -50,6 +50,13 @@ struct launch {
   // The child's address-space limit (RLIMIT_AS, as `ulimit -v`), set just
   // before exec; none: the harness's own.
   std::optional<rlim_t> addresslimit;
+  // Bytes the emulator takes before the program starts, as from the user's
+  // set-up or shell (a cursor style such as "\x1b[4 q"); not output.
+  std::string terminalsetup;
+  // false: the emulator's answers to the program's questions (its DCS
+  // strings, such as the cursor style) are lost, as on a terminal that
+  // never answers.
+  bool answers = true;
   // The terminal modes at start; none: the kernel's defaults (cooked mode).
   std::optional<termios> modes;
   // The terminal's open file is non-blocking, as some programs leave it.
@@ -177,8 +184,8 @@ class ptysession {
   bool altscreen() const { return altscreen_; }
   std::string title() const { return title_; }
   // The alternate screen as text (as screentext) just before the program
-  // last left it: what it showed before restoring the terminal. Empty
-  // until then.
+  // last cleared or left it, unless it was blank: what it showed before
+  // restoring the terminal. Empty until then.
   const std::string& lastaltscreen() const { return lastaltscreen_; }
   colour torgb(colour c) const;  // an indexed or default colour as the emulator shows it
 
@@ -243,6 +250,8 @@ class ptysession {
   VTermParserCallbacks scannercallbacks_{};
 
   std::string pending_;  // input not yet written
+  bool answers_ = true;
+  bool droppinganswer_ = false;
   std::string output_;
   std::string errors_;
   std::string printed_;

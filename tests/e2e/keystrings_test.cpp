@@ -30,6 +30,7 @@ class keystrings : public ::testing::Test {
     how.program = QUINTARO_BINARY;
     how.workdir = dir_.path();
     how.env = terminalenv();
+    formsized(how, 5, 30);
     t_.emplace(how);
     ASSERT_TRUE(t_->waituntil(
         [&] { return t_->contains("Operand") && cursorat(*t_, firstno.cell()); }, patience))

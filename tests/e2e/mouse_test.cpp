@@ -347,7 +347,7 @@ TEST_F(mousenothing, AReleaseOrAMotionOnAField) {
     if (!expectnothing(r.label, r.bytes)) return;
 }
 
-// A terminal larger than the PC screen shows it centred, the rest in the
+// A terminal larger than the form shows its window centred, the rest in the
 // terminal's own colours; clicks follow the screen, and cells around it are
 // no cells of the form.
 TEST(mousebigterminal, TheScreenStandsCentredAndClicksFollowIt) {
@@ -356,7 +356,8 @@ TEST(mousebigterminal, TheScreenStandsCentredAndClicksFollowIt) {
   how.rows = 30;
   how.cols = 100;
   ptysession t(how);
-  const position origin{(30 - 25) / 2, (100 - 80) / 2};
+  // The shipped form is 80x23.
+  const position origin{(30 - 23) / 2, (100 - 80) / 2};
   const auto at = [&](position p) { return position{p.row + origin.row, p.col + origin.col}; };
   const auto shownin = [&](const formfield& f) {
     std::string text;
@@ -394,11 +395,11 @@ TEST(mousesmallterminal, AClickWhileTheSizeNoticeShowsDoesNothing) {
   ptysession t(calculator(dir));
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
   t.resize(20, 60);
-  ASSERT_TRUE(t.waitfortext("Please make the terminal", patience)) << t.dump();
+  ASSERT_TRUE(t.waitfortext("this form needs", patience)) << t.dump();
   t.send(sgrclick(secondno.cell(1)));
   // Nothing shows that the click was read; it must be, before the terminal grows.
   t.waituntil([] { return false; }, milliseconds(100));
-  t.resize(25, 80);
+  t.resize(24, 80);
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
   t.send("7");
   EXPECT_TRUE(t.waituntil(

@@ -80,7 +80,7 @@ class nothinglost : public ::testing::Test {
     how.program = QUINTARO_BINARY;
     how.workdir = dir_.path();
     how.env = terminalenv();
-    return how;
+    return formsized(how, 5, 30);
   }
   // Under an interactive shell with job control: after the program stops,
   // a line ends the shell's read and `fg` brings it back.
@@ -106,7 +106,7 @@ class nothinglost : public ::testing::Test {
 void floodunread(ptysession& t, int resizes) {
   t.stopreading();
   for (int i = 0; i < resizes; ++i) {
-    t.resize(i % 2 == 0 ? 30 : 25, i % 2 == 0 ? 100 : 80);
+    t.resize(i % 2 == 0 ? 30 : 24, i % 2 == 0 ? 100 : 80);
     std::this_thread::sleep_for(milliseconds(15));
   }
 }
@@ -133,7 +133,7 @@ TEST(waiting, ANonBlockingTerminalReadLateEndsWithTheWholeScreenDrawn) {
 
   // The same screen as a run that was read all along.
   ptysession fresh(calculator(dir));
-  fresh.resize(25, 80);
+  fresh.resize(24, 80);
   ASSERT_TRUE(fresh.waituntil([&] { return calcshown(fresh); }, patience)) << fresh.dump();
   fresh.send("7");
   ASSERT_TRUE(
@@ -226,6 +226,7 @@ TEST_F(nothinglost, APasteThroughTmuxWithCtrlCAndCtrlZTypesOnlyItsText) {
   if (access(tmux, X_OK) != 0) GTEST_SKIP() << "tmux is not installed";
   const std::string socket = "quintaro-e2e-paste-" + std::to_string(getpid());
   launch how = quintaro();
+  ++how.rows;  // tmux's status line
   how.program = tmux;
   how.args = {"-L",
               socket,
@@ -307,7 +308,7 @@ TEST_F(nothinglost, APasteBegunBehindTheSizeNoticeIsRefusedToItsEnd) {
   ASSERT_TRUE(t.waituntil([&] { return !t.contains("Operand"); }, patience)) << t.dump();
   t.send("\x1b[200~12");
   ASSERT_TRUE(t.waitquiet(milliseconds(50), patience));
-  t.resize(25, 80);
+  t.resize(8, 33);
   ASSERT_TRUE(t.waituntil([&] { return formshown(t); }, patience)) << t.dump();
   t.send("34\x1b[201~");
   ASSERT_TRUE(t.waitquiet(milliseconds(150), patience));

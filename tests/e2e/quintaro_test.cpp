@@ -33,11 +33,14 @@ launch quintaro(const workdir& dir, std::string_view term = "xterm-256color",
   how.program = QUINTARO_BINARY;
   how.workdir = dir.path();
   how.env = terminalenv(term, locale);
+  // Just the minimal form's size, so that it stands at the top left.
+  how.rows = 8;
+  how.cols = 33;
   return how;
 }
 
-// The frame of the minimal form (windowsize(5,30)): window 81 at the top
-// left, 8 rows by 33 columns.
+// The frame of the minimal form (windowsize(5,30)): window 81, 8 rows by 33
+// columns.
 constexpr int framebottom = 7;
 constexpr int frameright = 32;
 
@@ -168,7 +171,7 @@ TEST_F(quintarorun, ShowsTheFormInItsPcColours) {
       {"frame, 66: green on red", 0, 0, colour::ofindex(2), colour::ofindex(1)},
       {"inner area, 23: light grey on blue", 3, 1, colour::ofindex(7), colour::ofindex(4)},
       {"fixed text, 23", 1, 2, colour::ofindex(7), colour::ofindex(4)},
-      {"field, 112: black on light grey", 2, 3, colour::ofindex(0), colour::ofindex(7)},
+      {"field, 112: black on light grey", 2, 4, colour::ofindex(0), colour::ofindex(7)},
       {"last field cell", 2, 25, colour::ofindex(0), colour::ofindex(7)},
   };
   for (const auto& p : places) {

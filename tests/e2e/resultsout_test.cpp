@@ -161,7 +161,7 @@ TEST(printresult, WithoutAControllingTerminalItRefuses) {
 // --- Copy: Ctrl-Ins --------------------------------------------------------------
 
 const std::string ctrlins = "\x1b[2;5~";
-const std::string notetext = " copied ";
+const std::string notetext = " sent to clipboard ";
 
 // The clipboard sequences in the output, from `from` on.
 std::vector<std::string> clipboardsequences(const ptysession& t, std::size_t from = 0) {

@@ -52,7 +52,12 @@ class child {
     for (auto& a : argstore) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> envstore = terminalenv("");
-    envstore.insert(envstore.end(), env.begin(), env.end());
+    for (const std::string& e : env) {
+      // Each one replaces the variable of its name.
+      const std::string name = e.substr(0, e.find('=') + 1);
+      std::erase_if(envstore, [&](const std::string& v) { return v.starts_with(name); });
+      envstore.push_back(e);
+    }
     std::vector<char*> envp;
     for (auto& e : envstore) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -529,6 +534,19 @@ TEST(quintaroevalform, JsonEscapesNamesAndTexts) {
   EXPECT_EQ(got.out, "{\"say \\\"hi\\\"\": \"\\\"q\\\" \\\\\", \"back\\\\slash\": \"\"}\n");
   const ran lines = runquintaro({"--eval", form, "say \"hi\"=x"});
   EXPECT_EQ(lines.out, "say \"hi\"\tx\nback\\slash\t\nsay \"hi\"\tx\n");
+}
+
+TEST(quintaroevalform, LinesFollowTheLocaleAndJsonIsAlwaysUtf8) {
+  workdir dir;
+  dir.writeform("windowsize(3,40)\nfield(\"Grad\xc2\xb0\",str,1,2,23)\n");
+  const std::vector<std::string> args = {"--eval", (dir.path() / "QUINTARO.FMT").string(),
+                                         "Grad\xc2\xb0=5\xc2\xb0"};
+  const std::vector<std::string> c = {"LANG=C", "LC_ALL=C"};
+  EXPECT_EQ(child(args).finish().out, "Grad\xc2\xb0\t5\xc2\xb0\n");
+  EXPECT_EQ(child(args, dir.path(), "", c).finish().out, "Grado\t5o\n");
+  std::vector<std::string> json = args;
+  json.push_back("--json");
+  EXPECT_EQ(child(json, dir.path(), "", c).finish().out, "{\"Grad\xc2\xb0\": \"5\xc2\xb0\"}\n");
 }
 
 // Each way from the shell runs with a controlling terminal that it must

@@ -63,7 +63,7 @@ TEST_P(calcterminal, ShowsTheFormInBoxDrawingAndPcColours) {
     char32_t ch;
   };
   const glyphat glyphs[] = {
-      {0, 0, U'┌'},  {0, 79, U'┐'},  {23, 0, U'└'}, {23, 79, U'┘'}, {0, 40, U'─'},
+      {0, 0, U'┌'},  {0, 79, U'┐'},  {22, 0, U'└'}, {22, 79, U'┘'}, {0, 40, U'─'},
       {12, 0, U'│'}, {12, 79, U'│'}, {2, 39, U'┬'}, {5, 39, U'┼'},  {15, 39, U'┴'},
       {3, 39, U'│'}, {2, 1, U'─'},   {11, 2, U'π'},
   };
@@ -84,10 +84,10 @@ TEST_P(calcterminal, ShowsTheFormInBoxDrawingAndPcColours) {
   };
   const colourat colours[] = {
       {"frame: green on red", 0, 0, colour::ofindex(2), colour::ofindex(1)},
-      {"frame bottom right", 23, 79, colour::ofindex(2), colour::ofindex(1)},
+      {"frame bottom right", 22, 79, colour::ofindex(2), colour::ofindex(1)},
       {"inner area: light grey on blue", 16, 78, colour::ofindex(7), colour::ofindex(4)},
       {"label", 3, 2, colour::ofindex(7), colour::ofindex(4)},
-      {"FirstNo: black on light grey", 3, 15, colour::ofindex(0), colour::ofindex(7)},
+      {"FirstNo: black on light grey", 3, 16, colour::ofindex(0), colour::ofindex(7)},
       {"last cell of AcTX", 14, 77, colour::ofindex(0), colour::ofindex(7)},
       {"time", 4, 67, colour::ofindex(0), colour::ofindex(7)},
   };
@@ -130,10 +130,10 @@ TEST_P(calcterminal, ShowsTheErrorStopInBrightWhite) {
       EXPECT_TRUE(c.bold) << p.row << ',' << p.col;
     }
   }
-  // The rest of the error window is plain light grey on black.
+  // The rest of the error window is blank: the terminal's own colours.
   cell plain = t.cellat(10, 40);
-  EXPECT_EQ(plain.fg, colour::ofindex(7)) << t.dump();
-  EXPECT_EQ(plain.bg, colour::ofindex(0));
+  EXPECT_EQ(plain.fg, colour{}) << t.dump();
+  EXPECT_EQ(plain.bg, colour{});
   EXPECT_FALSE(plain.bold);
   t.send(" ");
   auto st = t.waitexit(patience);
@@ -163,7 +163,7 @@ TEST_P(calcclocale, DrawsFramesWithLineDrawingAndTheRestInAscii) {
   };
   // The line-drawing set has the frame, the joins, the degree sign and pi.
   const glyphat glyphs[] = {
-      {0, 0, U'┌'},   {0, 79, U'┐'}, {23, 0, U'└'}, {23, 79, U'┘'}, {0, 40, U'─'}, {12, 0, U'│'},
+      {0, 0, U'┌'},   {0, 79, U'┐'}, {22, 0, U'└'}, {22, 79, U'┘'}, {0, 40, U'─'}, {12, 0, U'│'},
       {12, 79, U'│'}, {2, 39, U'┬'}, {5, 39, U'┼'}, {15, 39, U'┴'}, {11, 2, U'π'}, {14, 48, U'°'},
   };
   for (const auto& g : glyphs) {

@@ -43,6 +43,18 @@ class FormFile : public ::testing::Test {
     path_ = write(content);
     return formfileloader(path_, db_, failure_);
   }
+  // Loads `content` into a fresh database: whole when `failure` is empty,
+  // else failing with "<path>" and `failure`.
+  void expectload(const char* label, const std::string& content, const std::string& failure) {
+    db_ = formdb{};
+    const bool loaded = load(content);
+    if (failure.empty()) {
+      EXPECT_TRUE(loaded) << label << ": " << failure_;
+    } else {
+      EXPECT_FALSE(loaded) << label;
+      EXPECT_EQ(failure_, path_ + failure) << label;
+    }
+  }
 
   std::filesystem::path dir_;
   std::string path_;
@@ -139,14 +151,7 @@ TEST_F(FormFile, LineStructure) {
       {"a line feed only", "\n", ":1: empty line", 0},
   };
   for (const auto& c : cases) {
-    db_ = formdb{};
-    const bool loaded = load(c.content);
-    if (c.failure.empty()) {
-      EXPECT_TRUE(loaded) << c.label << ": " << failure_;
-    } else {
-      EXPECT_FALSE(loaded) << c.label;
-      EXPECT_EQ(failure_, path_ + c.failure) << c.label;
-    }
+    expectload(c.label, c.content, c.failure);
     EXPECT_EQ(testing::records<rec::windowsize>(db_).size(), c.records) << c.label;
   }
 }
@@ -186,14 +191,7 @@ TEST_F(FormFile, EncodingIsUtf8OnlyWhenTheWholeFileIsUtf8BeyondAscii) {
        ":2: the character U+1F600 has no code page 437 form"},
   };
   for (const auto& c : cases) {
-    db_ = formdb{};
-    const bool loaded = load(c.content);
-    if (c.failure.empty()) {
-      EXPECT_TRUE(loaded) << c.label << ": " << failure_;
-    } else {
-      EXPECT_FALSE(loaded) << c.label;
-      EXPECT_EQ(failure_, path_ + c.failure) << c.label;
-    }
+    expectload(c.label, c.content, c.failure);
     EXPECT_EQ(testing::records<rec::windowsize>(db_).size(), 1u) << c.label;
     const std::string first = db_.txtfields().empty() ? "" : db_.txtfields().front().text;
     EXPECT_EQ(first, c.text) << c.label;

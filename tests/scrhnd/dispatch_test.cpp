@@ -29,14 +29,12 @@ constexpr keyevent ch(char c) {
 class Dispatch : public ::testing::Test, protected formrig {
  protected:
   void SetUp() override {
-    size(10, 60);
-    field("West", fieldtype::str, 2, 0, 5);
-    field("Ten", fieldtype::str, 2, 10, 10);
-    field("East", fieldtype::str, 2, 30, 5);
-    field("Five", fieldtype::str, 4, 10, 5);
-    field("Three", fieldtype::int_, 6, 10, 3);
-    openform(10, 60);
-    db.setstatusmode("off");
+    openwith(10, 60,
+             {{"West", fieldtype::str, 2, 0, 5},
+              {"Ten", fieldtype::str, 2, 10, 10},
+              {"East", fieldtype::str, 2, 30, 5},
+              {"Five", fieldtype::str, 4, 10, 5},
+              {"Three", fieldtype::int_, 6, 10, 3}});
   }
 };
 
@@ -270,13 +268,11 @@ TEST_F(Dispatch, BackspaceOnTheFirstCellOfAnInvalidFieldIsRefused) {
 class OutputOnly : public ::testing::Test, protected formrig {
  protected:
   void SetUp() override {
-    size(6, 60);
-    field("FirstNo", fieldtype::real, 1, 0, 12);
-    field("Mult", fieldtype::real, 1, 20, 12);
-    field("Memory", fieldtype::real, 1, 40, 12);
-    field("Pi", fieldtype::real, 3, 20, 12);
-    openform(6, 60);
-    db.setstatusmode("off");
+    openwith(6, 60,
+             {{"FirstNo", fieldtype::real, 1, 0, 12},
+              {"Mult", fieldtype::real, 1, 20, 12},
+              {"Memory", fieldtype::real, 1, 40, 12},
+              {"Pi", fieldtype::real, 3, 20, 12}});
   }
 };
 
@@ -469,17 +465,15 @@ TEST_F(Dispatch, InsShowsTheModeOnTheStatusLine) {
 class FormulaField : public ::testing::Test, protected formrig {
  protected:
   void SetUp() override {
-    size(6, 60);
-    field("Price", fieldtype::real, 1, 0, 12);
-    field("Total", fieldtype::real, 1, 20, 12);
-    field("Memory", fieldtype::real, 1, 40, 12);
+    openwith(6, 60,
+             {{"Price", fieldtype::real, 1, 0, 12},
+              {"Total", fieldtype::real, 1, 20, 12},
+              {"Memory", fieldtype::real, 1, 40, 12}});
     rec::formula f;
     f.name = "Total";
     f.text = "Price * 1.25";
     db.add({f});
     ASSERT_FALSE(compileformulas(db));
-    openform(6, 60);
-    db.setstatusmode("off");
   }
 };
 

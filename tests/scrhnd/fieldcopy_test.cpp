@@ -15,14 +15,12 @@ namespace {
 class FieldCopy : public ::testing::Test, protected testing::formrig {
  protected:
   void SetUp() override {
-    size(4, 40);
-    field("FirstNo", fieldtype::real, 1, 5, 10);
-    field("SecondNo", fieldtype::real, 2, 5, 10);
-    field("Sum", fieldtype::real, 1, 20, 12);
-    field("Memory", fieldtype::real, 2, 20, 12);
-    field("Remark", fieldtype::str, 3, 5, 10);
-    openform(4, 40);
-    db.setstatusmode("off");
+    openwith(4, 40,
+             {{"FirstNo", fieldtype::real, 1, 5, 10},
+              {"SecondNo", fieldtype::real, 2, 5, 10},
+              {"Sum", fieldtype::real, 1, 20, 12},
+              {"Memory", fieldtype::real, 2, 20, 12},
+              {"Remark", fieldtype::str, 3, 5, 10}});
     db.recordvalue("FirstNo", "1.5  ");
     db.recordvalue("SecondNo", "2");
     showfields(e);

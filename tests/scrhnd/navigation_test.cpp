@@ -119,6 +119,30 @@ class Navigation : public ::testing::Test, protected formrig {
     field(name, type, row, col, length);
   }
   std::string active() const { return std::string(db.activefield().value_or("")); }
+
+  // A move that must be taken: the field it makes active and where the
+  // cursor lands.
+  void moved(bool taken, const char* to, windowpos at) {
+    EXPECT_TRUE(taken) << "to " << to;
+    EXPECT_EQ(active(), to);
+    EXPECT_EQ(con.getcursor(), at) << "to " << to;
+  }
+
+  // One Tab or Shift-Tab: from the cursor's cell, the field it makes active
+  // and where the cursor lands.
+  struct step {
+    windowpos from;
+    const char* to;
+    windowpos at;
+  };
+  void walk(bool (*move)(engine&, int, int), std::initializer_list<step> steps) {
+    for (const step& s : steps) {
+      con.setcursor(s.from.row, s.from.col);
+      EXPECT_TRUE(move(e, s.from.row, s.from.col)) << "from " << s.from.row << "," << s.from.col;
+      EXPECT_EQ(active(), s.to) << "from " << s.from.row << "," << s.from.col;
+      EXPECT_EQ(con.getcursor(), s.at) << "from " << s.from.row << "," << s.from.col;
+    }
+  }
 };
 
 TEST_F(Navigation, RightAndLeftMoveFromTheActiveFieldsStart) {
@@ -128,12 +152,8 @@ TEST_F(Navigation, RightAndLeftMoveFromTheActiveFieldsStart) {
   add("d", 6, 50, 5);
   // The cursor's own row would pick d; the active field's row picks b.
   standon("a", 6, 40);
-  EXPECT_TRUE(goright(e));
-  EXPECT_EQ(active(), "b");
-  EXPECT_EQ(con.getcursor(), (windowpos{5, 60}));
-  EXPECT_TRUE(goleft(e));
-  EXPECT_EQ(active(), "a");
-  EXPECT_EQ(con.getcursor(), (windowpos{5, 10}));
+  moved(goright(e), "b", {5, 60});
+  moved(goleft(e), "a", {5, 10});
   EXPECT_EQ(mb.bells(), 0);
 }
 
@@ -142,9 +162,7 @@ TEST_F(Navigation, LeftPicksTheNearerField) {
   add("b", 5, 8, 3);
   add("self", 5, 20, 5);
   standon("self", 5, 22);
-  EXPECT_TRUE(goleft(e));
-  EXPECT_EQ(active(), "b");
-  EXPECT_EQ(con.getcursor(), (windowpos{5, 8}));
+  moved(goleft(e), "b", {5, 8});
 }
 
 TEST_F(Navigation, SidewaysWithoutATargetIsNotTaken) {
@@ -167,18 +185,12 @@ TEST_F(Navigation, TabGoesToTheNextFieldAndStopsAtTheLast) {
   add("a", 2, 10, 5);
   add("b", 2, 30, 5);
   add("c", 4, 10, 5);
-  standon("a", 2, 12);  // typing moved the cursor inside a
-  EXPECT_TRUE(gonext(e, 2, 12));
-  EXPECT_EQ(active(), "b");
-  EXPECT_EQ(con.getcursor(), (windowpos{2, 30}));
-  EXPECT_TRUE(gonext(e, 2, 30));
-  EXPECT_EQ(active(), "c");
-  EXPECT_EQ(con.getcursor(), (windowpos{4, 10}));
-  // No wrap-around: done, nothing changes.
-  con.setcursor(4, 13);
-  EXPECT_TRUE(gonext(e, 4, 13));
-  EXPECT_EQ(active(), "c");
-  EXPECT_EQ(con.getcursor(), (windowpos{4, 13}));
+  standon("a", 2, 12);
+  walk(gonext, {
+                   {{2, 12}, "b", {2, 30}},  // typing moved the cursor inside a
+                   {{2, 30}, "c", {4, 10}},
+                   {{4, 13}, "c", {4, 13}},  // no wrap-around: done, nothing changes
+               });
 }
 
 TEST_F(Navigation, TabTakesTheFirstStoredFieldAfterTheCursor) {
@@ -186,8 +198,7 @@ TEST_F(Navigation, TabTakesTheFirstStoredFieldAfterTheCursor) {
   add("first", 1, 1, 3);
   add("next", 3, 1, 3);
   standon("first", 1, 1);
-  EXPECT_TRUE(gonext(e, 1, 1));
-  EXPECT_EQ(active(), "late");
+  walk(gonext, {{{1, 1}, "late", {8, 1}}});
 }
 
 TEST_F(Navigation, ShiftTabGoesToTheFieldStoredBefore) {
@@ -195,16 +206,11 @@ TEST_F(Navigation, ShiftTabGoesToTheFieldStoredBefore) {
   add("b", 2, 30, 5);
   add("c", 4, 10, 5);
   standon("c", 4, 10);
-  EXPECT_TRUE(goprev(e, 4, 10));
-  EXPECT_EQ(active(), "b");
-  EXPECT_EQ(con.getcursor(), (windowpos{2, 30}));
-  EXPECT_TRUE(goprev(e, 2, 30));
-  EXPECT_EQ(active(), "a");
-  EXPECT_EQ(con.getcursor(), (windowpos{2, 10}));
-  // On the first cell of the first field the cursor stays.
-  EXPECT_TRUE(goprev(e, 2, 10));
-  EXPECT_EQ(active(), "a");
-  EXPECT_EQ(con.getcursor(), (windowpos{2, 10}));
+  walk(goprev, {
+                   {{4, 10}, "b", {2, 30}},
+                   {{2, 30}, "a", {2, 10}},
+                   {{2, 10}, "a", {2, 10}},  // on the first cell of the first field it stays
+               });
   EXPECT_EQ(mb.bells(), 0);
 }
 
@@ -234,10 +240,8 @@ TEST_F(Navigation, ShiftTabInsideAFieldActsAsFromItsStart) {
 TEST_F(Navigation, ShiftTabOffEveryFieldWalksToTheLast) {
   add("a", 2, 10, 5);
   add("b", 2, 30, 5);
-  standon("a", 2, 15);  // just behind a: on no field
-  EXPECT_TRUE(goprev(e, 2, 15));
-  EXPECT_EQ(active(), "b");
-  EXPECT_EQ(con.getcursor(), (windowpos{2, 30}));
+  standon("a", 2, 15);
+  walk(goprev, {{{2, 15}, "b", {2, 30}}});  // just behind a: on no field
 }
 
 TEST_F(Navigation, EndMakesTheLastStoredFieldActive) {
@@ -286,9 +290,7 @@ TEST_F(Navigation, AnInvalidFieldOnTheWayStopsTheWalk) {
   storevalue(db, "n", "-");
   // Shift-Tab from f walks a, n; then c and d are refused.
   standon("f", 10, 10);
-  EXPECT_TRUE(goprev(e, 10, 10));
-  EXPECT_EQ(active(), "n");
-  EXPECT_EQ(con.getcursor(), (windowpos{4, 10}));
+  moved(goprev(e, 10, 10), "n", {4, 10});
   EXPECT_EQ(mb.bells(), 2);
   // End from a: n becomes active, then c, d and f are refused.
   standon("a", 2, 10);

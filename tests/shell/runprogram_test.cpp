@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <vector>
@@ -155,7 +156,7 @@ TEST(RunForm, CtrlInsCopiesAndNotesItUntilTheNextKey) {
   ASSERT_EQ(runform(e, "off"), keyevent::of(keykind::esc));
   EXPECT_EQ(mb.copied(), (std::vector<std::string>{"4", "7"}));
   EXPECT_EQ(mb.bells(), 0);
-  const std::string noted = frame.substr(0, 33 - 8 - 2) + " copied " + frame.substr(31);
+  const std::string noted = frame.substr(0, 33 - 19 - 2) + " sent to clipboard " + frame.substr(31);
   EXPECT_EQ(mb.lines, (std::vector<std::string>{frame, noted, frame, noted}));
   EXPECT_EQ(db.activefield(), "Sum");
 }
@@ -191,14 +192,20 @@ TEST(RunForm, AFormWithoutFieldsPaintsItsTextsAndHasNoResult) {
   EXPECT_EQ(testing::rowtext(testing::display(con), 2).substr(2, 5), "Hello");
 }
 
-TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
+// A 5 by 30 form of real fields on rows 1 to 3, in this order, with the
+// operands' texts.
+formdb calcform(std::initializer_list<const char*> names, const char* first, const char* second) {
   formdb db;
   db.add({rec::windowsize{5, 30}});
-  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
-  db.add({field("SecondNo", fieldtype::real, 2, 2, 23)});
-  db.add({field("Mult", fieldtype::real, 3, 2, 23)});
-  db.add({rec::value{"FirstNo", "1e200"}});
-  db.add({rec::value{"SecondNo", "1e200"}});
+  int row = 1;
+  for (const char* name : names) db.add({field(name, fieldtype::real, row++, 2, 23)});
+  db.add({rec::value{"FirstNo", first}});
+  db.add({rec::value{"SecondNo", second}});
+  return db;
+}
+
+TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
+  formdb db = calcform({"FirstNo", "SecondNo", "Mult"}, "1e200", "1e200");
   memorybackend mb;
   console con(mb);
   mb.type(" ");
@@ -208,9 +215,10 @@ TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
   EXPECT_NE(out.messages[0].find("1023"), std::string::npos) << out.messages[0];
   EXPECT_EQ(out.messages[1], "Program interrupted");
   const screen& s = testing::display(con);
-  EXPECT_EQ(testing::rowtext(s, 22).substr(0, 5), "1023 ");
-  EXPECT_EQ(testing::rowtext(s, 22).substr(5, 30).find("range") != std::string::npos, true);
-  EXPECT_EQ(s.at(22, 0).attr, 0x0F);
+  // On the bottom line of the form's window, inside what the form used.
+  EXPECT_EQ(testing::rowtext(s, 7).substr(0, 5), "1023 ");
+  EXPECT_EQ(testing::rowtext(s, 7).substr(5, 30).find("range") != std::string::npos, true);
+  EXPECT_EQ(s.at(7, 0).attr, 0x0F);
   EXPECT_EQ(testing::rowtext(s, 2).substr(0, 19), "Press the SPACE bar")
       << "below the cursor's row 1";
   EXPECT_EQ(s.at(2, 0).attr, 0x0F);
@@ -239,14 +247,7 @@ class breakingbackend : public memorybackend {
 
 // A form whose first paint raises error 1014 (1e300 / 1e-300).
 formdb divisionform() {
-  formdb db;
-  db.add({rec::windowsize{5, 30}});
-  db.add({field("FirstNo", fieldtype::real, 1, 2, 23)});
-  db.add({field("Quo", fieldtype::real, 2, 2, 23)});
-  db.add({field("SecondNo", fieldtype::real, 3, 2, 23)});
-  db.add({rec::value{"FirstNo", "1e300"}});
-  db.add({rec::value{"SecondNo", "1e-300"}});
-  return db;
+  return calcform({"FirstNo", "Quo", "SecondNo"}, "1e300", "1e-300");
 }
 
 // A backend whose user's terminal is closed as soon as the program rests.

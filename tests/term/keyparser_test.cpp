@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -597,6 +598,35 @@ TEST(KeyParser, MouseReportsGoToTheHookOnly) {
   EXPECT_TRUE(is(seen[3], 0, 0, 0, false));
   EXPECT_TRUE(is(seen[4], 3, 4, 10, true));
   EXPECT_TRUE(is(seen[5], 0, 0, 200, false));
+}
+
+// A DCS reply's body reaches the hook, however it is cut, when it is short;
+// a long one and every other kind of string only ends, unseen.
+TEST(KeyParser, ShortDcsRepliesGoToTheReplyHook) {
+  keyparser p;
+  std::vector<std::string> seen;
+  p.setreplyhook([&](std::string_view body) { seen.emplace_back(body); });
+  std::deque<std::uint8_t> out;
+  const std::string stream = "a\x1bP1$r4 q\x1b\\b\x1bP0$r\x07\x1b]11;rgb:0/0/0\x07\x1bP" +
+                             std::string(keyparser::maxreply + 1, 'x') + "\x1b\\c";
+  for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+    seen.clear();
+    out.clear();
+    p.feed(stream.substr(0, cut), out);
+    p.feed(stream.substr(cut), out);
+    EXPECT_EQ(tovector(out), (bytes{'a', 'b', 'c'})) << cut;
+    EXPECT_EQ(seen, (std::vector<std::string>{"1$r4 q", "0$r"})) << cut;
+  }
+}
+
+TEST(KeyParser, CursorStyleReplies) {
+  struct row {
+    const char* body;
+    std::optional<int> style;
+  };
+  for (const row& r : {row{"1$r4 q", 4}, row{"1$r0 q", 0}, row{"1$r6 q", 6}, row{"1$r7 q", {}},
+                       row{"0$r", {}}, row{"1$r4", {}}, row{"1$r m", {}}, row{"1$r14 q", {}}})
+    EXPECT_EQ(cursorstylereply(r.body), r.style) << r.body;
 }
 
 TEST(KeyParser, MouseReportsWithoutHookAreDropped) {

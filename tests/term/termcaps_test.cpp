@@ -52,9 +52,9 @@ TEST(TermCapsTest, CursorStyleOnlyWhereTakenAndItsDefaultAtTheEnd) {
     const char* line;
     const char* reset;
   } rows[] = {
-      {"xterm-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},  // Ss, and Se a steady block
-      {"tmux-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
-      {"xterm", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},
+      {"xterm-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"},  // Ss, and Se a steady block
+      {"tmux-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"},
+      {"xterm", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"},
       {"rxvt-unicode-256color", "\x1b[1 q", "\x1b[3 q", "\x1b[0 q"},  // no Ss: by family
       {"linux", "\x1b[?6c", "\x1b[?2c", "\x1b[?0c"},
       {"screen", "", "", ""},
@@ -71,6 +71,8 @@ TEST(TermCapsTest, CursorStyleOnlyWhereTakenAndItsDefaultAtTheEnd) {
     EXPECT_EQ(caps.blockcursor, r.block) << r.term;
     EXPECT_EQ(caps.linecursor, r.line) << r.term;
     EXPECT_EQ(caps.defaultcursor, r.reset) << r.term;
+    // Only the xterm sequence's terminals are asked for their style.
+    EXPECT_EQ(caps.decscusr, std::string_view(r.block).ends_with(" q")) << r.term;
   }
 }
 

@@ -53,13 +53,13 @@ TEST(TermLayoutTest, FormWindowExtent) {
 TEST(TermLayoutTest, NoticeIsCentredAndNamesTheSize) {
   const auto lines = sizenotice({25, 80}, {10, 60});
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].text, "Please make the terminal at least 80x25");
+  EXPECT_EQ(lines[0].text, "The terminal is 60x10; this form needs 80x25");
   EXPECT_EQ(lines[0].row, 4);
-  EXPECT_EQ(lines[0].col, (60 - 39) / 2);
+  EXPECT_EQ(lines[0].col, (60 - 44) / 2);
 }
 
 TEST(TermLayoutTest, NoticeFitsAnySmallTerminal) {
-  for (int rows = 0; rows <= 6; ++rows)
+  for (int rows = 0; rows <= 8; ++rows)
     for (int cols = 0; cols <= 45; ++cols) {
       const auto lines = sizenotice({21, 67}, {rows, cols});
       std::string words;
@@ -74,8 +74,10 @@ TEST(TermLayoutTest, NoticeFitsAnySmallTerminal) {
       if (rows == 0 || cols == 0) {
         EXPECT_TRUE(lines.empty()) << rows << "x" << cols;
       }
-      if (rows >= 6 && cols >= 8) {
-        EXPECT_EQ(words, "Please make the terminal at least 67x21 ") << rows << "x" << cols;
+      if (rows >= 8 && cols >= 8) {
+        EXPECT_EQ(words, "The terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
+                             "; this form needs 67x21 ")
+            << rows << "x" << cols;
       }
     }
 }
@@ -83,9 +85,9 @@ TEST(TermLayoutTest, NoticeFitsAnySmallTerminal) {
 TEST(TermLayoutTest, NoticeWrapsAtBlanks) {
   const auto lines = sizenotice({25, 80}, {5, 16});
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], (noticeline{1, 0, "Please make the"}));
-  EXPECT_EQ(lines[1], (noticeline{2, 2, "terminal at"}));
-  EXPECT_EQ(lines[2], (noticeline{3, 2, "least 80x25"}));
+  EXPECT_EQ(lines[0], (noticeline{1, 0, "The terminal is"}));
+  EXPECT_EQ(lines[1], (noticeline{2, 0, "16x5; this form"}));
+  EXPECT_EQ(lines[2], (noticeline{3, 2, "needs 80x25"}));
 }
 
 }  // namespace

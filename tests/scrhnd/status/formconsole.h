@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -32,6 +33,19 @@ struct formconsole {
 
   // Opens a bare form window 81, framed, at the screen's top left.
   void openform(int rows, int cols) { con.openwindow(81, 0x17, 0x42, 0, 0, rows + 3, cols + 3); }
+
+  struct fieldspec {
+    const char* name;
+    fieldtype type;
+    int row, col, length;
+  };
+  // A form of these fields, its window open, the status line off.
+  void openwith(int rows, int cols, std::initializer_list<fieldspec> fields) {
+    size(rows, cols);
+    for (const fieldspec& f : fields) field(f.name, f.type, f.row, f.col, f.length);
+    openform(rows, cols);
+    db.setstatusmode("off");
+  }
 
   // Screen cells of window `number`'s inner area, from (row, col) on.
   std::string cells(int row, int col, int n, int number = 81) const {

@@ -41,6 +41,11 @@ class StatusLine : public ::testing::Test, protected formconsole {
     con.writefield(0, 0, width, std::string(static_cast<std::size_t>(width), '#'));
     con.selectwindow(back);
   }
+  // The form window current again, its cursor where it was.
+  void expectbackinform(windowpos at) const {
+    EXPECT_EQ(con.currentwindow(), formwindow);
+    EXPECT_EQ(con.getcursor(), at);
+  }
   std::string status(int col, int n) const { return cells(0, col, n, statuswindownumber); }
   std::string statusline() const {
     return cells(0, 0, testing::innerarea(con, statuswindownumber)->width, statuswindownumber);
@@ -53,8 +58,7 @@ TEST_F(StatusLine, DrawStatusWritesTheLabelsAndLeavesTheCursorInTheForm) {
   mark();
   drawstatus(db, con);
   EXPECT_EQ(status(0, 31), "ROW:      COL:                #");
-  EXPECT_EQ(con.currentwindow(), formwindow);
-  EXPECT_EQ(con.getcursor(), (windowpos{3, 4}));
+  expectbackinform({3, 4});
 }
 
 TEST_F(StatusLine, UpdateStatusShowsTheCursorPosition) {
@@ -66,8 +70,7 @@ TEST_F(StatusLine, UpdateStatusShowsTheCursorPosition) {
   EXPECT_EQ(status(14, 4), "7   ");
   EXPECT_EQ(status(0, 4), "ROW:");
   EXPECT_EQ(status(10, 4), "COL:");
-  EXPECT_EQ(con.currentwindow(), formwindow);
-  EXPECT_EQ(con.getcursor(), (windowpos{12, 7}));
+  expectbackinform({12, 7});
 
   con.setcursor(0, 0);
   updatestatus(db, con);
@@ -155,8 +158,7 @@ TEST_F(StatusLine, ShowInsModeShowsTheModeWord) {
   db.recordinsmode();
   showinsmode(db, con);
   EXPECT_EQ(status(19, 11), "#insert   #");
-  EXPECT_EQ(con.currentwindow(), formwindow);
-  EXPECT_EQ(con.getcursor(), (windowpos{4, 6}));
+  expectbackinform({4, 6});
 }
 
 // showfieldinfo and writestatus write into the current window, which is the

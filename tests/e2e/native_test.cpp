@@ -1,0 +1,309 @@
+// How the form's window sits in a real terminal: centred and the only thing
+// painted; the cursor's cell and the insert mode shown apart from the
+// terminal's own cursor; the cursor style given back as the terminal had it;
+// clicks past column 223; no colour where NO_COLOR asks for none.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calcform.h"
+#include "harness.h"
+
+namespace quintaro::e2e {
+namespace {
+
+constexpr const char* smallform =
+    "windowsize(5,30)\n"
+    "field(\"FirstNo\",real,1,2,23)\n"
+    "txtfield(0,1,10,\"Operand\")\n";
+constexpr formfield smallfirst{"FirstNo", 1, 2, 23};
+
+// Cells outside the rectangle that are not blank in the terminal's own
+// colours, as "row,col" (the first few).
+std::string paintedoutside(const ptysession& t, position top, int rows, int cols) {
+  std::string wrong;
+  int found = 0;
+  for (int r = 0; r < t.rows(); ++r)
+    for (int c = 0; c < t.cols(); ++c) {
+      if (r >= top.row && r < top.row + rows && c >= top.col && c < top.col + cols) continue;
+      const cell x = t.cellat(r, c);
+      if (x.ch() == U' ' && x.fg == colour{} && x.bg == colour{} && !x.reverse) continue;
+      if (++found <= 5) wrong += std::to_string(r) + "," + std::to_string(c) + " ";
+    }
+  return wrong;
+}
+
+TEST(native, TheWindowStandsCentredAndNothingAroundItIsPainted) {
+  struct row {
+    const char* label;
+    const char* form;  // none: the shipped form
+    int rows, cols;    // of its window
+    position first;    // FirstNo's first cell inside the window
+  };
+  for (const row& r : {row{"small form", smallform, 8, 33, {2, 3}},
+                       row{"shipped form", nullptr, 23, 80, {3, 15}}}) {
+    SCOPED_TRACE(r.label);
+    scratchdir dir;
+    if (r.form != nullptr) dir.writeform(r.form);
+    launch how = calculator(dir);
+    how.rows = 40;
+    how.cols = 120;
+    ptysession t(how);
+    const position top{(40 - r.rows) / 2, (120 - r.cols) / 2};
+    const position first{top.row + r.first.row, top.col + r.first.col};
+    ASSERT_TRUE(t.waituntil([&] { return t.contains("Operand") && cursorat(t, first); }, patience))
+        << t.dump();
+    ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+    EXPECT_EQ(t.find("\u250C"), top) << t.dump();
+    EXPECT_EQ(t.cellat(top.row, top.col).bg, colour::ofindex(1)) << "the frame is painted";
+    EXPECT_EQ(paintedoutside(t, top, r.rows, r.cols), "") << t.dump();
+    t.send("\x1b");
+    ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+  }
+}
+
+TEST(native, TheCursorsCellIsDrawnApartAndInsIsNamedOnTheFrame) {
+  scratchdir dir;
+  ptysession t(calculator(dir));
+  ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+  ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+  const position a = calcfield("FirstNo").cell(0);
+  const position b = calcfield("FirstNo").cell(1);
+  EXPECT_TRUE(t.cellat(a.row, a.col).reverse) << "the cursor's cell";
+  EXPECT_FALSE(t.cellat(b.row, b.col).reverse) << "the field's other cells";
+  EXPECT_EQ(t.rowtext(22).find("Ins"), std::string::npos) << "overwrite, the start";
+  t.send("\x1b[C");
+  ASSERT_TRUE(t.waituntil(
+      [&] {
+        return cursorat(t, b) && t.cellat(b.row, b.col).reverse && !t.cellat(a.row, a.col).reverse;
+      },
+      patience))
+      << "the cell apart follows the cursor\n"
+      << t.dump();
+  t.send("\x1b[2~");
+  ASSERT_TRUE(
+      t.waituntil([&] { return t.rowtext(22).find(" Ins ") != std::string::npos; }, patience))
+      << t.dump();
+  EXPECT_EQ(t.cellat(22, 79).ch(), U'┘') << "the corner stays";
+  t.send("\x1b[2~");
+  ASSERT_TRUE(t.waituntil([&] { return t.rowtext(22).find("Ins") == std::string::npos; }, patience))
+      << t.dump();
+  t.send("\x1b");
+  ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+}
+
+// The cursor style sequences (CSI n SP q) in the output.
+std::vector<std::string> styles(std::string_view out) {
+  std::vector<std::string> found;
+  for (std::size_t i = out.find("\x1b["); i != std::string_view::npos;
+       i = out.find("\x1b[", i + 1)) {
+    std::size_t end = i + 2;
+    while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+    if (out.substr(end, 2) == " q") found.emplace_back(out.substr(i, end + 2 - i));
+  }
+  return found;
+}
+
+bool blinks(const std::string& style) {
+  return style == "\x1b[0 q" || style == "\x1b[1 q" || style == "\x1b[3 q" || style == "\x1b[5 q";
+}
+
+// The terminal's cursor is a steady underline: the form's shapes are steady
+// too, and every way out leaves exactly that underline.
+TEST(native, TheCursorStyleTheTerminalReportsIsGivenBackExactly) {
+  struct way {
+    const char* label;
+    void (*out)(ptysession&);
+  };
+  for (const way& w :
+       {way{"Esc", [](ptysession& t) { t.send("\x1b"); }},
+        way{"SIGSEGV", [](ptysession& t) { t.sendsignal(SIGSEGV); }},
+        way{"Ctrl-Z, then Esc", [](ptysession& t) {
+              const std::size_t before = t.output().size();
+              t.send("\x1a");
+              ASSERT_TRUE(t.waituntil(
+                  [&] {
+                    return std::string_view(t.output()).substr(before).find("\x1b[?1049h") !=
+                               std::string_view::npos &&
+                           calcshown(t);
+                  },
+                  patience))
+                  << t.dump();
+              const std::string since = t.output().substr(before);
+              const std::size_t left = since.find("\x1b[?1049l");
+              ASSERT_NE(left, std::string::npos);
+              EXPECT_EQ(styles(since.substr(0, left)).back(), "\x1b[4 q") << "while suspended";
+              ASSERT_TRUE(
+                  t.waituntil([&] { return styles(t.output()).back() == "\x1b[2 q"; }, patience))
+                  << "the block again after fg";
+              t.send("\x1b");
+            }}}) {
+    SCOPED_TRACE(w.label);
+    scratchdir dir;
+    launch how = calculator(dir);
+    how.terminalsetup = "\x1b[4 q";
+    ptysession t(how);
+    ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+    ASSERT_TRUE(t.waituntil([&] { return !styles(t.output()).empty(); }, patience))
+        << "the form's shape once the terminal answered";
+    EXPECT_EQ(styles(t.output()).front(), "\x1b[2 q") << "overwrite: a steady block";
+    t.send("\x1b[2~");
+    ASSERT_TRUE(t.waituntil([&] { return styles(t.output()).back() == "\x1b[4 q"; }, patience))
+        << "insert: a steady underline";
+    t.send("\x1b[2~");
+    ASSERT_TRUE(t.waituntil([&] { return styles(t.output()).back() == "\x1b[2 q"; }, patience));
+    // The first picture did not wait for the answer.
+    EXPECT_LT(t.output().find("Operand X"), t.output().find(styles(t.output()).front()));
+    w.out(t);
+    ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+    const std::vector<std::string> sent = styles(t.output());
+    EXPECT_EQ(sent.back(), "\x1b[4 q") << "the terminal's own underline at the end";
+    for (const std::string& s : sent) EXPECT_FALSE(blinks(s)) << escapebytes(s);
+    EXPECT_FALSE(t.altscreen()) << t.dump();
+  }
+}
+
+// A terminal that never answers: the first picture goes out at once, the
+// cursor gets the shapes it got before, the end the entry's reset (Se); an
+// answer that comes late is taken, and never typed.
+TEST(native, ATerminalThatNeverAnswersStartsAtOnceAndALateAnswerIsNotTyped) {
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "a late answer" : "no answer");
+    scratchdir dir;
+    dir.writeform(smallform);
+    launch how = calculator(dir);
+    formsized(how, 5, 30);
+    how.answers = false;
+    ptysession t(how);
+    ASSERT_TRUE(t.waituntil([&] { return t.contains("Operand") && cursorat(t, smallfirst.cell()); },
+                            patience))
+        << t.dump();
+    ASSERT_TRUE(t.waituntil([&] { return !styles(t.output()).empty(); }, patience))
+        << "the shapes after the wait";
+    EXPECT_EQ(styles(t.output()).front(), "\x1b[1 q");
+    EXPECT_LT(t.output().find("Operand"), t.output().find("\x1b[1 q"));
+    if (late) t.send("\x1bP1$r4 q\x1b\\");
+    t.send("7");
+    ASSERT_TRUE(t.waituntil([&] { return fieldshown(t, smallfirst) == "7"; }, patience))
+        << t.dump();
+    ASSERT_TRUE(t.waitquiet(milliseconds(50), patience));
+    EXPECT_EQ(fieldshown(t, smallfirst), "7") << "nothing of the answer typed";
+    EXPECT_EQ(t.bells(), 0);
+    t.send("\x1b");
+    ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+    EXPECT_EQ(styles(t.output()).back(), late ? "\x1b[4 q" : "\x1b[2 q");
+  }
+}
+
+// GNU screen without its alternate screen keeps what was drawn: the screen
+// is cleared just before the alternate screen is left.
+TEST(native, TheScreenIsClearedBeforeTheAlternateScreenIsLeft) {
+  struct row {
+    const char* term;
+    const char* clear;
+  };
+  for (const row& r :
+       {row{"xterm-256color", "\x1b[H\x1b[2J"}, row{"screen-256color", "\x1b[H\x1b[J"}}) {
+    SCOPED_TRACE(r.term);
+    scratchdir dir;
+    ptysession t(calculator(dir, r.term));
+    ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+    t.send("\x1b");
+    ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+    const std::string& out = t.output();
+    const std::size_t left = out.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(out.rfind(r.clear, left) + std::string_view(r.clear).size(), left)
+        << escapebytes(out.substr(left > 60 ? left - 60 : 0, 70));
+    EXPECT_NE(t.lastaltscreen().find("Operand X"), std::string::npos) << t.lastaltscreen();
+  }
+}
+
+// SGR reports carry any column: the window centred in a terminal 520 wide
+// puts SecondNo past column 223, where an X10 report cannot go.
+TEST(native, ClicksComeAsSgrReportsAndReachAnyColumn) {
+  for (const char* term : {"xterm-256color", "tmux-256color", "rxvt-unicode-256color"}) {
+    SCOPED_TRACE(term);
+    scratchdir dir;
+    launch how = calculator(dir, term);
+    how.rows = 40;
+    how.cols = 520;
+    ptysession t(how);
+    const position top{(40 - 23) / 2, (520 - 80) / 2};
+    const position first = calcfield("FirstNo").cell();
+    ASSERT_TRUE(t.waituntil(
+        [&] {
+          return t.contains("Operand X") && cursorat(t, {top.row + first.row, top.col + first.col});
+        },
+        patience))
+        << t.dump();
+    EXPECT_TRUE(t.output().find("\x1b[?1006h") != std::string::npos ||
+                t.output().find("\x1b[?1006;1000h") != std::string::npos)
+        << "SGR reports asked for";
+    const position cell4 = calcfield("SecondNo").cell(4);
+    const position at{top.row + cell4.row, top.col + cell4.col};
+    ASSERT_EQ(at.col + 1, 280);
+    const std::string where = std::to_string(at.col + 1) + ";" + std::to_string(at.row + 1);
+    t.send("\x1b[<0;" + where + "M\x1b[<0;" + where + "m");
+    EXPECT_TRUE(t.waituntil([&] { return cursorat(t, at); }, patience)) << t.dump();
+    t.send("\x1b");
+    ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+  }
+}
+
+// The SGR parameters that set a colour (30-49, 90-107), in the output.
+std::vector<std::string> coloursequences(std::string_view out) {
+  std::vector<std::string> found;
+  for (std::size_t i = out.find("\x1b["); i != std::string_view::npos;
+       i = out.find("\x1b[", i + 1)) {
+    std::size_t end = i + 2;
+    while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+    if (end >= out.size() || out[end] != 'm') continue;
+    std::string_view params = out.substr(i + 2, end - i - 2);
+    while (!params.empty()) {
+      const std::size_t semi = std::min(params.find(';'), params.size());
+      const int n = semi == 0 ? 0 : std::stoi(std::string(params.substr(0, semi)));
+      if ((n >= 30 && n <= 49) || (n >= 90 && n <= 107))
+        found.emplace_back(out.substr(i, end + 1 - i));
+      params.remove_prefix(std::min(semi + 1, params.size()));
+    }
+  }
+  return found;
+}
+
+TEST(native, NoColorSendsNoColourAndTheFieldsStandOutInReverse) {
+  for (const char* value : {"1", ""}) {
+    const bool nocolour = *value != '\0';
+    SCOPED_TRACE(std::string("NO_COLOR=") + value);
+    scratchdir dir;
+    launch how = calculator(dir);
+    how.env.push_back(std::string("NO_COLOR=") + value);
+    ptysession t(how);
+    ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+    t.send("6\t4");
+    ASSERT_TRUE(t.waituntil([&] { return resultmismatches(t).empty(); }, patience)) << t.dump();
+    ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+    const position sum = calcfield("Sum").cell(5);
+    const cell field = t.cellat(sum.row, sum.col);
+    const cell frame = t.cellat(0, 0);
+    if (nocolour) {
+      EXPECT_EQ(coloursequences(t.output()), std::vector<std::string>{});
+      EXPECT_TRUE(field.reverse) << t.dump();
+      EXPECT_EQ(frame.bg, colour{});
+      EXPECT_EQ(frame.fg, colour{});
+    } else {
+      EXPECT_FALSE(coloursequences(t.output()).empty()) << "an empty NO_COLOR counts as unset";
+      EXPECT_EQ(field.bg, colour::ofindex(7));
+    }
+    t.send("\x1b");
+    ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+  }
+}
+
+}  // namespace
+}  // namespace quintaro::e2e
