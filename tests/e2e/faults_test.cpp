@@ -467,6 +467,16 @@ struct underlimit {
   std::string what;
 };
 
+// The dynamic loader itself dies of a segmentation fault when its thread
+// storage finds no room, before the program's first instruction: then the
+// same limit kills a run that only prints the version and touches nothing.
+bool loaderdiesunder(launch how) {
+  how.args = {"--version"};
+  ptysession t(how);
+  const auto st = t.waitexit(patience);
+  return st && st->shellstatus() == 128 + SIGSEGV && t.output().empty();
+}
+
 underlimit rununder(launch how, rlim_t limit) {
   how.addresslimit = limit;
   ptysession t(how);
@@ -489,6 +499,8 @@ underlimit rununder(launch how, rlim_t limit) {
       lines[1] == "quintaro: the terminal library could not set up the terminal" &&
       broken.empty() && t.output().empty())
     return {true, "refused by the terminal library"};
+  if (status == 128 + SIGSEGV && broken.empty() && t.output().empty() && loaderdiesunder(how))
+    return {true, "no room for the loader"};
   if (!broken.empty() || !crash.empty())
     return {false, "status " + std::to_string(status) + ", " + broken + crash + "\n" + t.dump()};
   // The dynamic loader could not map a library: the program never ran.
