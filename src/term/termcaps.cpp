@@ -22,6 +22,23 @@ bool flag(const char* name) {
   return tigetflag(name) > 0;
 }
 
+char* putbytes(char* at, const std::string& s) {
+  for (const char c : s) *at++ = c;
+  return at;
+}
+
+// The decimal digits of `v`, not negative.
+char* putnumber(char* at, int v) {
+  char digits[12];
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  while (first != digits + sizeof digits) *at++ = *first++;
+  return at;
+}
+
 }  // namespace
 
 std::string format(const std::string& cap, int p1) {
@@ -86,6 +103,7 @@ paramcap::paramcap(std::string cap) : cap_(std::move(cap)) {
     twoparams_ = true;
   }
   suffix_ = rest;
+  fixed_ = prefix_.size() + middle_.size() + suffix_.size();
   plain_ = true;
 }
 
@@ -96,29 +114,38 @@ void paramcap::append(std::string& out, int p1, int p2) const {
     out += format(cap_, p1, p2);
     return;
   }
-  char digits[12];
-  out += prefix_;
-  auto r = std::to_chars(digits, digits + sizeof digits, p1 + increment_);
-  out.append(digits, r.ptr);
-  if (twoparams_) {
-    out += middle_;
-    r = std::to_chars(digits, digits + sizeof digits, p2 + increment_);
+  const int n1 = p1 + increment_;
+  const int n2 = p2 + increment_;
+  char buf[64];
+  const std::size_t n = size(p1, p2);
+  if (n1 < 0 || n2 < 0 || n > sizeof buf) {
+    // A sign, or a long string: rare enough for one piece at a time.
+    char digits[12];
+    out += prefix_;
+    auto r = std::to_chars(digits, digits + sizeof digits, n1);
     out.append(digits, r.ptr);
+    if (twoparams_) {
+      out += middle_;
+      r = std::to_chars(digits, digits + sizeof digits, n2);
+      out.append(digits, r.ptr);
+    }
+    out += suffix_;
+    return;
   }
-  out += suffix_;
+  // Filled in on the stack and added at once: every cursor move comes here.
+  char* p = putbytes(buf, prefix_);
+  p = putnumber(p, n1);
+  if (twoparams_) {
+    p = putbytes(p, middle_);
+    p = putnumber(p, n2);
+  }
+  putbytes(p, suffix_);
+  out.append(buf, n);
 }
 
-std::size_t paramcap::size(int p1, int p2) const {
+std::size_t paramcap::expandedsize(int p1, int p2) const {
   if (cap_.empty()) return 0;
-  if (!plain_) return format(cap_, p1, p2).size();
-  const auto digits = [](int n) {
-    std::size_t d = 1;
-    for (; n >= 10; n /= 10) ++d;
-    return d;
-  };
-  std::size_t n = prefix_.size() + digits(p1 + increment_) + suffix_.size();
-  if (twoparams_) n += middle_.size() + digits(p2 + increment_);
-  return n;
+  return format(cap_, p1, p2).size();
 }
 
 termcaps termcaps::load(std::string_view termname) {

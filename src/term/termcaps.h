@@ -62,15 +62,29 @@ class paramcap {
   bool plain() const noexcept { return plain_; }
   // Appends the string with its parameters; nothing when it is empty.
   void append(std::string& out, int p1, int p2 = 0) const;
-  // The size of what append would add.
-  std::size_t size(int p1, int p2 = 0) const;
+  // The size of what append would add. Inline: the cursor's way is chosen
+  // by comparing several of these for every move.
+  std::size_t size(int p1, int p2 = 0) const {
+    if (!plain_) return expandedsize(p1, p2);
+    std::size_t n = fixed_ + digits(p1 + increment_);
+    if (twoparams_) n += digits(p2 + increment_);
+    return n;
+  }
 
  private:
+  static std::size_t digits(int n) noexcept {
+    std::size_t d = 1;
+    for (; n >= 10; n /= 10) ++d;
+    return d;
+  }
+  std::size_t expandedsize(int p1, int p2) const;
+
   std::string cap_;
   bool plain_ = false;
   bool twoparams_ = false;
   int increment_ = 0;
   std::string prefix_, middle_, suffix_;
+  std::size_t fixed_ = 0;  // the bytes of prefix, middle and suffix
 };
 std::string format(const std::string& cap, const std::string& p1, const std::string& p2);
 

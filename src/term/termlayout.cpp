@@ -33,11 +33,6 @@ std::vector<std::string> wrap(std::string_view text, int width) {
 
 }  // namespace
 
-bool looksempty(const cell& c) noexcept {
-  const bool blank = c.ch == ' ' || c.ch == 0 || c.ch == 255;
-  return blank && (c.attr & 0x70) == 0;
-}
-
 extent usedextent(const screen& s, screenpos cursor) noexcept {
   extent e{cursor.row + 1, cursor.col + 1};
   // From the bottom right: each row only needs looking at right of the

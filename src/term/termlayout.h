@@ -16,8 +16,12 @@ struct extent {
 
 // A cell that shows nothing of the form: a blank (character 0, 32 or 255)
 // on a black background, whatever its foreground or blink. The terminal
-// leaves such cells in its own colours.
-bool looksempty(const cell& c) noexcept;
+// leaves such cells in its own colours. Inline: every update asks it of
+// hundreds of cells.
+inline bool looksempty(const cell& c) noexcept {
+  const bool blank = c.ch == ' ' || c.ch == 0 || c.ch == 255;
+  return blank && (c.attr & 0x70) == 0;
+}
 
 // The part of the PC screen a terminal must show so that nothing visible is
 // lost: every cell that does not look empty, and the cursor's cell.

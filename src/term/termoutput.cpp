@@ -70,8 +70,12 @@ void termoutput::setup(const termcaps& caps) {
     const cellstyle st = stylefor(static_cast<std::uint8_t>(a), colours_);
     styles_[a] = st;
     for (const bool linedraw : {false, true})
-      pens_[a][linedraw ? 1 : 0] =
-          pen{st.fg, st.bg, st.bold, st.blink, st.reverse, linedraw && !st.hidden ? 1 : 0};
+      pens_[a][linedraw ? 1 : 0] = pen{static_cast<std::int8_t>(st.fg),
+                                       static_cast<std::int8_t>(st.bg),
+                                       st.bold,
+                                       st.blink,
+                                       st.reverse,
+                                       static_cast<std::int8_t>(linedraw && !st.hidden ? 1 : 0)};
   }
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   // Whether the locale's character set has the character and the terminal
@@ -127,6 +131,33 @@ std::optional<screenpos> termoutput::origin() const noexcept {
   return origin_;
 }
 
+inline const termoutput::pen& termoutput::penof(const cell& c) const noexcept {
+  static constexpr pen terminalown{};
+  if (looksempty(c)) return terminalown;
+  return pens_[c.attr][linedraw_[c.ch] ? 1 : 0];
+}
+
+inline std::string_view termoutput::bytesof(const cell& c) const noexcept {
+  if (styles_[c.attr].hidden || looksempty(c)) return " ";
+  return glyphbytes_[c.ch];
+}
+
+// Inline: the update's loop over the changed cells runs through it.
+inline void termoutput::putcell(int row, int col, const cell& c, bool apart) {
+  const int r = origin_.row + row;
+  const int k = origin_.col + col;
+  pen want = penof(c);
+  if (apart) want.reverse = !want.reverse;
+  // The common case: the next cell of a run, in the colours of the moment.
+  if (cursorknown_ && r == row_ && k == col_ && k + 1 < terminal_.cols && pen_ && *pen_ == want) {
+    const std::string_view bytes = bytesof(c);
+    out_.append(bytes.data(), bytes.size());
+    ++col_;
+    return;
+  }
+  placecell(r, k, want, c);
+}
+
 void termoutput::present(const screen& shown, screenpos cursor, cursorshape shape) {
   const extent need = usedextent(shown, cursor);
   if (!fitsin(need, terminal_)) {
@@ -146,10 +177,19 @@ void termoutput::present(const screen& shown, screenpos cursor, cursorshape shap
     if (apart_ && *apart_ != cursor)
       putcell(apart_->row, apart_->col, last_.at(apart_->row, apart_->col));
     for (int r = 0; r < placed.rows; ++r) {
-      if (std::memcmp(&shown.at(r, 0), &last_.at(r, 0), width) == 0) continue;
-      for (int c = 0; c < placed.cols; ++c)
-        if (shown.at(r, c) != last_.at(r, c) && screenpos{r, c} != cursor)
-          putcell(r, c, shown.at(r, c));
+      const cell* now = &shown.at(r, 0);
+      const cell* was = &last_.at(r, 0);
+      if (std::memcmp(now, was, width) == 0) continue;
+      int c = 0;
+      while (c < placed.cols) {
+        // Past what stayed four cells at a time.
+        if (c + 4 <= placed.cols && std::memcmp(now + c, was + c, 4 * sizeof(cell)) == 0) {
+          c += 4;
+          continue;
+        }
+        if (now[c] != was[c] && (r != cursor.row || c != cursor.col)) putcell(r, c, now[c]);
+        ++c;
+      }
     }
   }
   if (!apart_ || *apart_ != cursor || !havelast_ ||
@@ -227,29 +267,7 @@ void termoutput::clearscreen() {
   havelast_ = false;
 }
 
-const termoutput::pen& termoutput::penof(const cell& c) const noexcept {
-  static constexpr pen terminalown{};
-  if (looksempty(c)) return terminalown;
-  return pens_[c.attr][linedraw_[c.ch] ? 1 : 0];
-}
-
-std::string_view termoutput::bytesof(const cell& c) const noexcept {
-  if (styles_[c.attr].hidden || looksempty(c)) return " ";
-  return glyphbytes_[c.ch];
-}
-
-void termoutput::putcell(int row, int col, const cell& c, bool apart) {
-  const int r = origin_.row + row;
-  const int k = origin_.col + col;
-  pen want = penof(c);
-  if (apart) want.reverse = !want.reverse;
-  // The common case: the next cell of a run, in the colours of the moment.
-  if (cursorknown_ && r == row_ && k == col_ && k + 1 < terminal_.cols && pen_ && *pen_ == want) {
-    const std::string_view bytes = bytesof(c);
-    out_.append(bytes.data(), bytes.size());
-    ++col_;
-    return;
-  }
+void termoutput::placecell(int r, int k, const pen& want, const cell& c) {
   if (r >= terminal_.rows || k >= terminal_.cols) return;
   // The bottom-right cell scrolls a terminal that wraps at once, unless
   // wrapping is switched off around it.

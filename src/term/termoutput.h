@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "console/screen.h"
 #include "term/termcaps.h"
@@ -74,18 +76,25 @@ class termoutput {
   // The video state the terminal is in. -1: the terminal's own colour;
   // unknown: -2 (colours), -1 (line drawing).
   struct pen {
-    int fg = -1;
-    int bg = -1;
+    std::int8_t fg = -1;
+    std::int8_t bg = -1;
     bool bold = false;
     bool blink = false;
     bool reverse = false;
-    int acs = 0;
-    friend bool operator==(const pen&, const pen&) = default;
+    std::int8_t acs = 0;
+    // Bytes without padding, compared at once: every changed cell asks.
+    friend bool operator==(const pen& a, const pen& b) noexcept {
+      return std::memcmp(&a, &b, sizeof(pen)) == 0;
+    }
   };
+  static_assert(std::has_unique_object_representations_v<pen>);
 
   void redraw(const screen& shown, extent placed);
   void drawnotice(extent need);
+  // A cell at screen coordinates: the next of a run at once, else by
+  // placecell, which moves to the terminal's row and column first.
   void putcell(int row, int col, const cell& c, bool apart = false);
+  void placecell(int r, int k, const pen& want, const cell& c);
   void topen(const pen& want);
   void moveto(int row, int col);
   // A way along one row, by its size.
