@@ -151,7 +151,11 @@ inline void termoutput::putcell(int row, int col, const cell& c, bool apart) {
   // The common case: the next cell of a run, in the colours of the moment.
   if (cursorknown_ && r == row_ && k == col_ && k + 1 < terminal_.cols && pen_ && *pen_ == want) {
     const std::string_view bytes = bytesof(c);
-    out_.append(bytes.data(), bytes.size());
+    // Most are one byte, which a push needs no copy for.
+    if (bytes.size() == 1)
+      out_.push_back(bytes[0]);
+    else
+      out_.append(bytes.data(), bytes.size());
     ++col_;
     return;
   }
