@@ -20,6 +20,10 @@ TEST(ParamCapTest, FillsInAsTiparmDoes) {
       {"hpa", "\x1b[%i%p1%dG", true},
       {"vpa", "\x1b[%i%p1%dd", true},
       {"cuf, no increment", "\x1b[%p1%dC", true},
+      {"longer than the stack's room for one",
+       "\x1b]0;a title of more than sixty-four bytes, padding it out well past that\a"
+       "\x1b[%i%p1%d;%p2%dH",
+       true},
       {"a literal per cent sign", "\x1b[%p1%d%%C", false},
       {"second parameter first", "\x1b[%i%p2%d;%p1%dH", false},
       {"a character, not a number", "\x1b=%p1%' '%+%c%p2%' '%+%c", false},
