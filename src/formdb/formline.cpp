@@ -161,6 +161,11 @@ class lineparser {
     while (end < s_.size() && s_[end] != '"') end += s_[end] == '\\' ? 2 : 1;
     out.reserve(std::min(end, s_.size()) - pos_);
     for (;;) {
+      // A run of plain characters at once, not one append each.
+      std::size_t run = pos_;
+      while (run < s_.size() && s_[run] != '"' && s_[run] != '\\' && s_[run] != '\0') ++run;
+      out.append(s_, pos_, run - pos_);
+      pos_ = run;
       if (pos_ >= s_.size()) return fail(std::string(what) + " is not closed on its line");
       const char c = s_[pos_++];
       if (c == '"') break;

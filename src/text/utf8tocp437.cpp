@@ -11,6 +11,8 @@ namespace quintaro {
 std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
+  char32_t lastch = 0;  // never decoded here: ASCII is copied above
+  char lastcode = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
     // ASCII keeps its byte, controls included, as a code page 437 file has
     // it; a run of it is copied at once.
@@ -24,9 +26,14 @@ std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8) {
     const auto d = decodeutf8(utf8, pos);
     if (!d) return char32_t{0xFFFD};
     pos += d->size;
-    const auto code = unicodetocp437(d->ch);
-    if (!code) return d->ch;
-    out += static_cast<char>(*code);
+    // Box drawing comes in runs of one character: its byte is kept.
+    if (d->ch != lastch) {
+      const auto code = unicodetocp437(d->ch);
+      if (!code) return d->ch;
+      lastch = d->ch;
+      lastcode = static_cast<char>(*code);
+    }
+    out += lastcode;
   }
   return out;
 }
