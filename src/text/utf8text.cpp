@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 namespace quintaro {
 
 void appendutf8(char32_t ch, std::string& out) {
