@@ -59,7 +59,10 @@ class lineparser {
   // A top-level kind without arguments ignores the rest of its line; a nested
   // one leaves its terminator to the enclosing record.
   bool record(rec::record& out, int depth) {
-    const std::size_t end = std::min(s_.find_first_of(",()]", pos_), s_.size());
+    std::size_t end = pos_;
+    // A loop, not find_first_of: that looks each character up in the set.
+    while (end < s_.size() && s_[end] != ',' && s_[end] != '(' && s_[end] != ')' && s_[end] != ']')
+      ++end;
     const std::string_view name = s_.substr(pos_, end - pos_);
     auto kind = kindof(name);
     if (!kind) return unknown(name);
