@@ -2,11 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace quintaro {
 
 void appendutf8(char32_t ch, std::string& out) {
-  auto put = [&](unsigned v) { out += static_cast<char>(v); };
+  // Built apart and added at once: one append, not one a byte.
+  char bytes[4];
+  std::size_t n = 0;
+  auto put = [&](unsigned v) { bytes[n++] = static_cast<char>(v); };
   const auto c = static_cast<unsigned>(ch);
   if (c < 0x80) {
     put(c);
@@ -23,6 +27,7 @@ void appendutf8(char32_t ch, std::string& out) {
     put(0x80 | ((c >> 6) & 0x3F));
     put(0x80 | (c & 0x3F));
   }
+  out.append(bytes, n);
 }
 
 std::optional<utf8char> decodeutf8(std::string_view s, std::size_t pos) noexcept {
@@ -62,14 +67,25 @@ std::optional<utf8char> decodeutf8(std::string_view s, std::size_t pos) noexcept
   return utf8char{ch, size};
 }
 
+std::size_t asciiend(std::string_view text, std::size_t pos) noexcept {
+  // Eight bytes a step: a form file is mostly ASCII.
+  constexpr std::uint64_t highbits = 0x8080808080808080u;
+  while (text.size() - pos >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    if ((word & highbits) != 0) break;
+    pos += 8;
+  }
+  while (pos < text.size() && static_cast<std::uint8_t>(text[pos]) < 0x80) ++pos;
+  return pos;
+}
+
 bool ismultibyteutf8(std::string_view text) noexcept {
   bool multibyte = false;
   for (std::size_t pos = 0; pos < text.size();) {
     // ASCII, most of a form file, without the decoder.
-    if (static_cast<std::uint8_t>(text[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
+    pos = asciiend(text, pos);
+    if (pos == text.size()) break;
     const auto d = decodeutf8(text, pos);
     if (!d) return false;
     multibyte = multibyte || d->size > 1;

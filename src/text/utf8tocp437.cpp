@@ -11,13 +11,12 @@ namespace quintaro {
 std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  char32_t lastch = 0;  // never decoded here: ASCII is copied above
+  char32_t lastch = 0;  // ASCII, which never reaches the lookup
   char lastcode = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
     // ASCII keeps its byte, controls included, as a code page 437 file has
     // it; a run of it is copied at once.
-    std::size_t end = pos;
-    while (end < utf8.size() && static_cast<std::uint8_t>(utf8[end]) < 0x80) ++end;
+    const std::size_t end = asciiend(utf8, pos);
     if (end > pos) {
       out.append(utf8, pos, end - pos);
       pos = end;
