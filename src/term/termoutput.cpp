@@ -88,9 +88,16 @@ void termoutput::setup(const termcaps& caps) {
       makeglyphs(localeshows, caps.smacs.empty() ? std::string() : acslettersof(caps.acsc));
   for (int b = 0; b < 256; ++b) {
     linedraw_[b] = glyphs[b].linedraw;
-    glyphbytes_[b] = glyphs[b].linedraw
-                         ? std::string(1, acschar(caps.acsc, static_cast<char>(glyphs[b].ch)))
-                         : encoded(glyphs[b].ch, utf8).value_or("?");
+    std::string& bytes = glyphbytes_[b];
+    if (glyphs[b].linedraw) {
+      bytes.assign(1, acschar(caps.acsc, static_cast<char>(glyphs[b].ch)));
+    } else if (utf8 && utf8encodes(glyphs[b].ch)) {
+      // Written in place: no string made and moved for each of the 256.
+      bytes.clear();
+      appendutf8(glyphs[b].ch, bytes);
+    } else {
+      bytes = encoded(glyphs[b].ch, utf8).value_or("?");
+    }
   }
   for (int c = 0; c < 16; ++c) {
     if (!caps.setaf.empty()) {
