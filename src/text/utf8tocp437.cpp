@@ -11,7 +11,9 @@ namespace quintaro {
 std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  char32_t lastch = 0;  // ASCII, which never reaches the lookup
+  // Box drawing comes in runs of one character: its bytes and its code
+  // page 437 byte are kept, and the same bytes again are the same character.
+  std::string_view lastbytes;
   char lastcode = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
     // ASCII keeps its byte, controls included, as a code page 437 file has
@@ -22,17 +24,19 @@ std::variant<std::string, char32_t> utf8tocp437(std::string_view utf8) {
       pos = end;
       continue;
     }
+    if (!lastbytes.empty() && utf8.substr(pos, lastbytes.size()) == lastbytes) {
+      out += lastcode;
+      pos += lastbytes.size();
+      continue;
+    }
     const auto d = decodeutf8(utf8, pos);
     if (!d) return char32_t{0xFFFD};
-    pos += d->size;
-    // Box drawing comes in runs of one character: its byte is kept.
-    if (d->ch != lastch) {
-      const auto code = unicodetocp437(d->ch);
-      if (!code) return d->ch;
-      lastch = d->ch;
-      lastcode = static_cast<char>(*code);
-    }
+    const auto code = unicodetocp437(d->ch);
+    if (!code) return d->ch;
+    lastbytes = utf8.substr(pos, d->size);
+    lastcode = static_cast<char>(*code);
     out += lastcode;
+    pos += d->size;
   }
   return out;
 }
