@@ -158,6 +158,15 @@ class lineparser {
     if (at(' ')) return fail("blank before " + std::string(what));
     if (!at('"')) return fail("expected a string in double quotes for " + std::string(what));
     ++pos_;
+    // Most strings hold no escape: taken whole, with one look at each
+    // character.
+    std::size_t plain = pos_;
+    while (plain < s_.size() && s_[plain] != '"' && s_[plain] != '\\' && s_[plain] != '\0') ++plain;
+    if (plain < s_.size() && s_[plain] == '"') {
+      out.append(s_, pos_, plain - pos_);
+      pos_ = plain + 1;
+      return close(what, last);
+    }
     // Sized before it is filled, so that a huge text is held once, not
     // once and a half while it grows.
     std::size_t end = pos_;
