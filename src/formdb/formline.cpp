@@ -59,7 +59,10 @@ class lineparser {
   // A top-level kind without arguments ignores the rest of its line; a nested
   // one leaves its terminator to the enclosing record.
   bool record(rec::record& out, int depth) {
-    const std::size_t end = std::min(s_.find_first_of(",()]", pos_), s_.size());
+    std::size_t end = pos_;
+    // A loop, not find_first_of: that looks each character up in the set.
+    while (end < s_.size() && s_[end] != ',' && s_[end] != '(' && s_[end] != ')' && s_[end] != ']')
+      ++end;
     const std::string_view name = s_.substr(pos_, end - pos_);
     auto kind = kindof(name);
     if (!kind) return unknown(name);
@@ -155,12 +158,26 @@ class lineparser {
     if (at(' ')) return fail("blank before " + std::string(what));
     if (!at('"')) return fail("expected a string in double quotes for " + std::string(what));
     ++pos_;
+    // Most strings hold no escape: taken whole, with one look at each
+    // character.
+    std::size_t plain = pos_;
+    while (plain < s_.size() && s_[plain] != '"' && s_[plain] != '\\' && s_[plain] != '\0') ++plain;
+    if (plain < s_.size() && s_[plain] == '"') {
+      out.append(s_, pos_, plain - pos_);
+      pos_ = plain + 1;
+      return close(what, last);
+    }
     // Sized before it is filled, so that a huge text is held once, not
     // once and a half while it grows.
     std::size_t end = pos_;
     while (end < s_.size() && s_[end] != '"') end += s_[end] == '\\' ? 2 : 1;
     out.reserve(std::min(end, s_.size()) - pos_);
     for (;;) {
+      // A run of plain characters at once, not one append each.
+      std::size_t run = pos_;
+      while (run < s_.size() && s_[run] != '"' && s_[run] != '\\' && s_[run] != '\0') ++run;
+      out.append(s_, pos_, run - pos_);
+      pos_ = run;
       if (pos_ >= s_.size()) return fail(std::string(what) + " is not closed on its line");
       const char c = s_[pos_++];
       if (c == '"') break;

@@ -69,6 +69,11 @@ std::optional<formtext> readformfile(const std::string& filename, std::string& f
 }
 
 std::variant<std::string, char32_t> cp437line(std::string_view raw, bool utf8) {
+  // Most lines have no carriage return: no copy to take it out of.
+  if (raw.find('\r') == std::string_view::npos) {
+    if (!utf8) return std::string(raw);
+    return utf8tocp437(raw);
+  }
   std::string line(raw);
   std::erase(line, '\r');
   if (!utf8) return line;

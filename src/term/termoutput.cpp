@@ -21,12 +21,16 @@ namespace {
 
 // The character in the locale's character set; none when it has no such
 // character.
+bool utf8encodes(char32_t ch) {
+  const auto c = static_cast<std::uint32_t>(ch);
+  return !((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF);
+}
+
 std::optional<std::string> encoded(char32_t ch, bool utf8) {
   if (utf8) {
     // As the C library's own UTF-8 conversion, without loading its
     // conversion modules at start.
-    const auto c = static_cast<std::uint32_t>(ch);
-    if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return std::nullopt;
+    if (!utf8encodes(ch)) return std::nullopt;
     std::string s;
     appendutf8(ch, s);
     return s;
@@ -81,15 +85,23 @@ void termoutput::setup(const termcaps& caps) {
   // Whether the locale's character set has the character and the terminal
   // shows it in one cell.
   const auto localeshows = [utf8](char32_t ch) {
-    return wcwidth(static_cast<wchar_t>(ch)) == 1 && encoded(ch, utf8).has_value();
+    return wcwidth(static_cast<wchar_t>(ch)) == 1 &&
+           (utf8 ? utf8encodes(ch) : encoded(ch, utf8).has_value());
   };
   const glyphset glyphs =
       makeglyphs(localeshows, caps.smacs.empty() ? std::string() : acslettersof(caps.acsc));
   for (int b = 0; b < 256; ++b) {
     linedraw_[b] = glyphs[b].linedraw;
-    glyphbytes_[b] = glyphs[b].linedraw
-                         ? std::string(1, acschar(caps.acsc, static_cast<char>(glyphs[b].ch)))
-                         : encoded(glyphs[b].ch, utf8).value_or("?");
+    std::string& bytes = glyphbytes_[b];
+    if (glyphs[b].linedraw) {
+      bytes.assign(1, acschar(caps.acsc, static_cast<char>(glyphs[b].ch)));
+    } else if (utf8 && utf8encodes(glyphs[b].ch)) {
+      // Written in place: no string made and moved for each of the 256.
+      bytes.clear();
+      appendutf8(glyphs[b].ch, bytes);
+    } else {
+      bytes = encoded(glyphs[b].ch, utf8).value_or("?");
+    }
   }
   for (int c = 0; c < 16; ++c) {
     if (!caps.setaf.empty()) {

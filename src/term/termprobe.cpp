@@ -46,19 +46,20 @@ std::string capability(const char* name) {
 }
 
 std::string withoutpadding(std::string_view cap) {
+  // Copied between the delays, not a character at a time: every capability
+  // read at start comes through here.
   std::string out;
-  while (!cap.empty()) {
-    if (cap.starts_with("$<")) {
-      const auto close = cap.find('>');
-      if (close != std::string_view::npos) {
-        cap.remove_prefix(close + 1);
-        continue;
-      }
+  out.reserve(cap.size());
+  for (;;) {
+    const std::size_t at = cap.find("$<");
+    const std::size_t close = at == std::string_view::npos ? at : cap.find('>', at);
+    if (close == std::string_view::npos) {
+      out.append(cap);
+      return out;
     }
-    out += cap.front();
-    cap.remove_prefix(1);
+    out.append(cap.substr(0, at));
+    cap.remove_prefix(close + 1);
   }
-  return out;
 }
 
 }  // namespace quintaro

@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "text/utf8decoder.h"
+#include <cstring>
 
 namespace quintaro {
 
 void appendutf8(char32_t ch, std::string& out) {
-  auto put = [&](unsigned v) { out += static_cast<char>(v); };
+  // Built apart and added at once: one append, not one a byte.
+  char bytes[4];
+  std::size_t n = 0;
+  auto put = [&](unsigned v) { bytes[n++] = static_cast<char>(v); };
   const auto c = static_cast<unsigned>(ch);
   if (c < 0x80) {
     put(c);
@@ -25,32 +27,65 @@ void appendutf8(char32_t ch, std::string& out) {
     put(0x80 | ((c >> 6) & 0x3F));
     put(0x80 | (c & 0x3F));
   }
+  out.append(bytes, n);
 }
 
 std::optional<utf8char> decodeutf8(std::string_view s, std::size_t pos) noexcept {
-  utf8decoder d;
-  for (std::size_t i = pos; i < s.size(); ++i) {
-    switch (d.feed(static_cast<std::uint8_t>(s[i]))) {
-      case utf8decoder::step::more:
-        continue;
-      case utf8decoder::step::done:
-        return utf8char{d.value(), i - pos + 1};
-      case utf8decoder::step::dropped:
-      case utf8decoder::step::again:
-        return std::nullopt;
-    }
+  // The rules of utf8decoder, unrolled: this runs for every character of a
+  // form file.
+  if (pos >= s.size()) return std::nullopt;
+  const auto lead = static_cast<std::uint8_t>(s[pos]);
+  if (lead < 0x80) return utf8char{lead, 1};
+  std::size_t size = 0;
+  char32_t ch = 0;
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2;
+    ch = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3;
+    ch = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4;
+    ch = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return std::nullopt;  // a continuation byte, C0, C1 or F5 and up
   }
-  return std::nullopt;  // cut short
+  if (s.size() - pos < size) return std::nullopt;  // cut short
+  for (std::size_t i = 1; i < size; ++i) {
+    const auto b = static_cast<std::uint8_t>(s[pos + i]);
+    if (b < low || b > high) return std::nullopt;
+    ch = (ch << 6) | (b & 0x3Fu);
+    low = 0x80;
+    high = 0xBF;
+  }
+  return utf8char{ch, size};
+}
+
+std::size_t asciiend(std::string_view text, std::size_t pos) noexcept {
+  // Eight bytes a step: a form file is mostly ASCII.
+  constexpr std::uint64_t highbits = 0x8080808080808080u;
+  while (text.size() - pos >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    if ((word & highbits) != 0) break;
+    pos += 8;
+  }
+  while (pos < text.size() && static_cast<std::uint8_t>(text[pos]) < 0x80) ++pos;
+  return pos;
 }
 
 bool ismultibyteutf8(std::string_view text) noexcept {
   bool multibyte = false;
   for (std::size_t pos = 0; pos < text.size();) {
     // ASCII, most of a form file, without the decoder.
-    if (static_cast<std::uint8_t>(text[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
+    pos = asciiend(text, pos);
+    if (pos == text.size()) break;
     const auto d = decodeutf8(text, pos);
     if (!d) return false;
     multibyte = multibyte || d->size > 1;

@@ -16,6 +16,9 @@ struct utf8char {
 // valid UTF-8.
 std::optional<utf8char> decodeutf8(std::string_view text, std::size_t pos) noexcept;
 
+// The end of the run of ASCII bytes that starts at `pos`.
+std::size_t asciiend(std::string_view text, std::size_t pos) noexcept;
+
 // `ch` (at most U+10FFFF) in UTF-8, added to `out`.
 void appendutf8(char32_t ch, std::string& out);
 
