@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/utf8decoder.h"
+
 namespace quintaro {
 
 void appendutf8(char32_t ch, std::string& out) {
@@ -31,31 +33,17 @@ void appendutf8(char32_t ch, std::string& out) {
 }
 
 std::optional<utf8char> decodeutf8(std::string_view s, std::size_t pos) noexcept {
-  // The rules of utf8decoder, unrolled: this runs for every character of a
-  // form file.
+  // utf8decoder's rules over a whole character at once: this runs for
+  // every character of a form file.
   if (pos >= s.size()) return std::nullopt;
   const auto lead = static_cast<std::uint8_t>(s[pos]);
   if (lead < 0x80) return utf8char{lead, 1};
-  std::size_t size = 0;
-  char32_t ch = 0;
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2;
-    ch = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3;
-    ch = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4;
-    ch = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return std::nullopt;  // a continuation byte, C0, C1 or F5 and up
-  }
+  const auto start = utf8lead(lead);
+  if (!start) return std::nullopt;  // a continuation byte, C0, C1 or F5 and up
+  const auto size = static_cast<std::size_t>(start->size);
+  char32_t ch = start->bits;
+  std::uint8_t low = start->low;
+  std::uint8_t high = start->high;
   if (s.size() - pos < size) return std::nullopt;  // cut short
   for (std::size_t i = 1; i < size; ++i) {
     const auto b = static_cast<std::uint8_t>(s[pos + i]);
