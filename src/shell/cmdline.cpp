@@ -67,8 +67,10 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
       if (!shown) shown = o->what;
       continue;
     }
-    if (o->what == command::json) {
-      inv.json = true;
+    if (o->what == command::json || o->what == command::clear || o->what == command::fresh) {
+      (o->what == command::json    ? inv.json
+       : o->what == command::clear ? inv.clear
+                                   : inv.fresh) = true;
       continue;
     }
     if (inv.what != command::run && inv.what != o->what)
@@ -91,7 +93,12 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
     }
     // Otherwise the FILE given elsewhere (before it, or after --) is the option's.
   }
-  if (inv.json && inv.what != command::eval) return "option '--json' goes only with '--eval'";
+  if (inv.json && inv.what != command::eval && inv.what != command::history)
+    return "option '--json' goes only with '--eval' or '--history'";
+  if (inv.clear && inv.what != command::history)
+    return "option '--clear' goes only with '--history'";
+  if (inv.fresh && inv.what != command::run && inv.what != command::print)
+    return "option '--fresh' goes only with a form that runs";
   if (inv.what == command::eval && optionoperand)
     std::rotate(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand),
                 operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand) + 1);
@@ -121,6 +128,7 @@ std::string helptext() {
       "       quintaro --print [FILE]\n"
       "       quintaro -e EXPR...\n"
       "       quintaro --eval FORM [--json] [NAME=VALUE]...\n"
+      "       quintaro --history [--json | --clear] [FORM]\n"
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE; without one, QUINTARO.FMT of the current folder, else of\n"
@@ -142,7 +150,8 @@ std::string helptext() {
   }
   text +=
       "\n"
-      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end.\n";
+      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end;\n"
+      "PgUp, PgDn recall the results taken before, F2 lists them.\n";
   return text;
 }
 

@@ -11,7 +11,8 @@
 namespace quintaro {
 
 // What the command line asks for.
-// `json` is no command of its own: it asks --eval for JSON.
+// `json` is no command of its own: it asks --eval or --history for JSON;
+// nor are `clear` (with --history) and `fresh` (with a run).
 enum class command : std::uint8_t {
   run,
   help,
@@ -21,7 +22,10 @@ enum class command : std::uint8_t {
   print,
   expression,
   eval,
-  json
+  json,
+  history,
+  clear,
+  fresh,
 };
 
 struct invocation {
@@ -30,6 +34,8 @@ struct invocation {
   std::vector<std::string> expressions;  // -e, in order; "-" for standard input
   std::vector<std::string> settings;     // --eval's NAME=VALUE operands, in order
   bool json = false;
+  bool clear = false;  // --history --clear
+  bool fresh = false;  // the form from its file alone
 };
 
 // One option. `argument` names what the option takes ("" for none): what
@@ -60,7 +66,12 @@ inline constexpr cmdoption options[] = {
      "print the value of EXPR ('-': one a line from stdin)"},
     {"", "--eval", command::eval, "FORM", false,
      "set fields NAME=VALUE, print every field of FORM"},
-    {"", "--json", command::json, "", false, "with --eval: print one JSON object instead"},
+    {"", "--json", command::json, "", false,
+     "with --eval or --history: print JSON objects instead"},
+    {"", "--history", command::history, "", false,
+     "print the results taken (of FORM only, when given)"},
+    {"", "--clear", command::clear, "", false, "with --history: forget them instead"},
+    {"", "--fresh", command::fresh, "", false, "start the form from its file, not as kept"},
 };
 
 // The arguments after the program's name: what to do, or one line saying

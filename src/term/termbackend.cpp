@@ -337,6 +337,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
     std::optional<clock::time_point> until = input_.deadline();
     if (blindminute && (!until || *blindminute < *until)) until = blindminute;
     if (shapedeadline_ && (!until || *shapedeadline_ < *until)) until = shapedeadline_;
+    if (idle && wakeby_ && (!until || *wakeby_ < *until)) until = wakeby_;
     int timeout = -1;
     if (until) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - clock::now()).count();
@@ -360,6 +361,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
       break;
     }
     if (blindminute && clock::now() >= *blindminute) break;
+    if (idle && wakeby_ && clock::now() >= *wakeby_) break;
   }
   lastreturn_ = clock_.read();
 }

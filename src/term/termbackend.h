@@ -41,6 +41,9 @@ class termbackend final : public backend {
 
   void pollkeys(inputqueue& keys) override;
   void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override;
+  void wakeby(std::optional<std::chrono::steady_clock::time_point> until) override {
+    wakeby_ = until;
+  }
   void show(const screen& shown, screenpos cursor) override;
   void discardinput() override;
   bool copytoclipboard(std::string_view text) override;
@@ -92,6 +95,7 @@ class termbackend final : public backend {
   // Over a slow link the answer may come later; it is taken then too.
   static constexpr std::chrono::milliseconds shapewait{500};
   std::optional<clock::time_point> shapedeadline_;
+  std::optional<clock::time_point> wakeby_;  // an idle wait ends then
   std::string cnorm_;
   std::string fallbackblock_, fallbacklinecursor_;
 
