@@ -242,30 +242,27 @@ bool formkeeper::forget(engine& e, const historyrecord& r) {
   return true;
 }
 
-void formkeeper::step(engine& e, int by) {
+bool formkeeper::step(engine& e, int by) {
   const auto& list = records(e);
   const std::size_t count = list.size();
-  if ((by < 0 && position_ == 0) || (by > 0 && position_ >= count)) {
-    e.con.soundbell();
-    return;
-  }
+  // Past either end the key does what it did before: nothing.
+  if ((by < 0 && position_ == 0) || (by > 0 && position_ >= count)) return false;
   if (position_ == count) own_ = currenttexts(e.db, inputs_);
   position_ = by < 0 ? position_ - 1 : position_ + 1;
   if (position_ == count) {
     applytexts(e.db, own_, inputs_, typeok);
     changed(e.db);
-    return;
+    return true;
   }
   recall(e, list[position_]);
   say(e, std::to_string(position_ + 1) + "/" + std::to_string(count) + " " +
              localtime(list[position_].time));
+  return true;
 }
 
 bool formkeeper::recallkey(engine& e, keyevent k) {
   if (k == keyevent::of(keykind::pgup) || k == keyevent::of(keykind::pgdn)) {
-    if (!how_.history) return false;
-    step(e, k.kind == keykind::pgup ? -1 : 1);
-    return true;
+    return how_.history && step(e, k.kind == keykind::pgup ? -1 : 1);
   }
   return false;
 }

@@ -54,7 +54,8 @@ class formkeeper {
   void afterkey(engine& e, keyevent k, bool handled);
   // After a copy of the active field was sent.
   void copied(engine& e);
-  // PgUp, PgDn and F2 (the history of this form); false for any other key.
+  // PgUp and PgDn step through the history of this form, F2 lists it; false
+  // for any other key, and where there is nothing to step to.
   bool recallkey(engine& e, keyevent k);
 
   // After any input: whether the texts changed since the last write, which
@@ -80,7 +81,7 @@ class formkeeper {
   std::optional<historyrecord> taken(engine& e);
   void record(engine& e, const historyrecord& r);
   void say(engine& e, std::string text);
-  void step(engine& e, int by);
+  bool step(engine& e, int by);
   bool recallable(const formdb& db, const historyrecord& r) const;
 
   std::optional<formstates> states_;
