@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -71,6 +72,13 @@ class keeping : public ::testing::Test {
   fs::path statefile() const {
     for (const auto& e : fs::directory_iterator(forms()))
       if (e.path().extension() == ".state") return e.path();
+    return {};
+  }
+
+  fs::path home_path() const { return home_.path(); }
+  static std::string statefile_name(const fs::path& statehome) {
+    for (const auto& e : fs::directory_iterator(statehome / "quintaro" / "forms"))
+      if (e.path().extension() == ".state") return e.path().filename().string();
     return {};
   }
 
@@ -369,6 +377,59 @@ TEST_F(keeping, AStateThatCannotBeKeptIsSaidOnceAndTheFormRuns) {
     if (!before.empty()) {
       EXPECT_EQ(contents(statefile()), before) << f.name;
     }
+  }
+}
+
+// A state folder on a file system of its own (a mount namespace of the
+// run's own): read-only, or full. What was kept stays whole.
+TEST_F(keeping, AReadOnlyOrFullStateFolderIsSaidOnceAndLosesNothing) {
+  if (std::system("unshare -m true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace here (unshare -m)";
+  std::unique_ptr<ptysession> t;
+  open(t);
+  t->send("5");
+  shows(*t, "FirstNo", "5");
+  ends(*t);
+  if (HasFatalFailure()) return;
+  const std::string kept = contents(statefile());
+  const fs::path saved = home_path() / "saved";
+  fs::rename(state(), saved);
+  fs::create_directory(state());
+  const std::string mount = "mount -t tmpfs -o size=4k,mode=0700 tmpfs '" + state().string() +
+                            "' && cp -a '" + saved.string() + "/.' '" + state().string() + "' && ";
+  const struct {
+    const char* name;
+    std::string then;
+    const char* says;
+  } cases[] = {
+      {"read-only", "mount -o remount,ro '" + state().string() + "' && ", "Read-only file system"},
+      {"full",
+       "(dd if=/dev/zero of='" + state().string() + "/fill' bs=1k count=64 2>/dev/null; true) && ",
+       "No space left on device"},
+  };
+  for (const auto& c : cases) {
+    launch how = run();
+    const std::string program = how.program;
+    how.program = "/usr/bin/unshare";
+    how.args = {"-m", "sh", "-c", mount + c.then + "exec '" + program + "'"};
+    t = std::make_unique<ptysession>(how);
+    ASSERT_TRUE(t->waituntil([&] { return calcshown(*t); }, patience)) << c.name << t->dump();
+    shows(*t, "FirstNo", "5");  // read as kept
+    t->send("6");
+    ASSERT_TRUE(
+        t->waituntil([&] { return t->contains(" state not kept: " + std::string(c.says) + " "); },
+                     milliseconds(3000)))
+        << c.name << '\n'
+        << t->dump();
+    t->send("7");
+    shows(*t, "FirstNo", "67");  // typed over the 5
+    ASSERT_TRUE(t->waitquiet(milliseconds(1500), milliseconds(5000)));
+    EXPECT_FALSE(t->contains("not kept")) << c.name << " is said once\n" << t->dump();
+    ends(*t);
+    EXPECT_EQ(t->errors(), "") << c.name;
+    // The mount was the run's own: the folder below holds what was kept.
+    EXPECT_FALSE(fs::exists(state() / "quintaro")) << c.name;
+    EXPECT_EQ(contents(saved / "quintaro" / "forms" / statefile_name(saved)), kept) << c.name;
   }
 }
 
