@@ -11,6 +11,7 @@
 #include "scrhnd/fieldcopy.h"
 #include "scrhnd/painting.h"
 #include "scrhnd/valuestore.h"
+#include "shell/historylist.h"
 #include "state/formkey.h"
 
 namespace quintaro {
@@ -57,8 +58,9 @@ std::optional<int> stopsatonce(formdb& db, const clockface& now) {
   return std::nullopt;
 }
 
-// 2027-01-04T14:05:09Z as the local time the user reads: 2027-01-04 15:05.
-std::string localtime(std::string_view iso) {
+}  // namespace
+
+std::string showntime(std::string_view iso) {
   std::tm utc{};
   if (!strptime(std::string(iso).c_str(), "%Y-%m-%dT%H:%M:%SZ", &utc)) return std::string(iso);
   const std::time_t t = timegm(&utc);
@@ -68,8 +70,6 @@ std::string localtime(std::string_view iso) {
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
   return text;
 }
-
-}  // namespace
 
 void showkeptnote(console& con, std::string_view text) {
   con.shownote(text);
@@ -256,13 +256,18 @@ bool formkeeper::step(engine& e, int by) {
   }
   recall(e, list[position_]);
   say(e, std::to_string(position_ + 1) + "/" + std::to_string(count) + " " +
-             localtime(list[position_].time));
+             showntime(list[position_].time));
   return true;
 }
 
 bool formkeeper::recallkey(engine& e, keyevent k) {
   if (k == keyevent::of(keykind::pgup) || k == keyevent::of(keykind::pgdn)) {
     return how_.history && step(e, k.kind == keykind::pgup ? -1 : 1);
+  }
+  // Without a record F2 does what it did before: nothing.
+  if (k == keyevent::fkey(2) && how_.history && !records(e).empty()) {
+    historylist(e, *this);
+    return true;
   }
   return false;
 }

@@ -19,6 +19,10 @@ namespace quintaro {
 // place that draws these notes.
 void showkeptnote(console& con, std::string_view text);
 
+// A record's time (2027-01-04T14:05:09Z) as the user reads it: in local
+// time, to the minute (2027-01-04 15:05).
+std::string showntime(std::string_view iso);
+
 // What the user's settings and the command line say about keeping.
 struct keeping {
   bool restore = true;  // the form's state applied at start and written

@@ -253,6 +253,55 @@ TEST_F(keeping, PgUpAndPgDnStepThroughThisFormsResults) {
   ends(*t);
 }
 
+TEST_F(keeping, TheListRecallsAndDeletesRecordsNewestFirst) {
+  constexpr const char* f2 = "\x1bOQ";
+  std::unique_ptr<ptysession> t;
+  open(t);
+  takemult(*t, "6", "4", "24");
+  takemult(*t, "3", "5", "15");
+  t->send(f2);
+  ASSERT_TRUE(t->waituntil([&] { return t->contains(" history "); }, patience)) << t->dump();
+  // Newest first, each with its field, text and inputs.
+  const auto newest = t->find("Mult 15  FirstNo=3 SecondNo=5 Memory=24");
+  const auto oldest = t->find("Mult 24  FirstNo=6 SecondNo=4");
+  ASSERT_TRUE(newest && oldest) << t->dump();
+  EXPECT_EQ(oldest->row, newest->row + 1);
+  t->send("\x1b[B\r");  // Down, Enter: the older one
+  shows(*t, "FirstNo", "6");
+  shows(*t, "Mult", "24");
+  ASSERT_TRUE(t->waituntil([&] { return !t->contains(" history "); }, patience)) << t->dump();
+  EXPECT_TRUE(t->contains("Operand X")) << "the form is shown whole again\n" << t->dump();
+  t->send(f2);
+  ASSERT_TRUE(t->waituntil([&] { return t->contains(" history "); }, patience)) << t->dump();
+  t->send("\x1b[3~");  // Del: the newest goes
+  ASSERT_TRUE(t->waituntil([&] { return !t->contains("Mult 15"); }, patience)) << t->dump();
+  t->send(esc);
+  ASSERT_TRUE(t->waituntil([&] { return !t->contains(" history "); }, patience)) << t->dump();
+  shows(*t, "FirstNo", "6");  // Esc recalls nothing
+  ends(*t);
+  const auto records = lines(cli({"--history"}).out);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].find("\tMult\t24\t"), std::string::npos) << records[0];
+}
+
+TEST_F(keeping, TheListInATooSmallFormSaysItNeedsMoreRoom) {
+  workdir small;
+  small.writeform(
+      "windowsize(5,26)\nfield(\"FirstNo\",real,1,2,20)\ntxtfield(0,1,10,\"Operand\")\n");
+  launch how = run();
+  how.workdir = small.path();
+  formsized(how, 5, 26);
+  auto t = std::make_unique<ptysession>(how);
+  ASSERT_TRUE(t->waituntil([&] { return t->contains("Operand"); }, patience)) << t->dump();
+  t->send("8\x1b[21~");  // F10 takes the 8
+  ASSERT_TRUE(t->waitexit(patience));
+  t = std::make_unique<ptysession>(how);
+  ASSERT_TRUE(t->waituntil([&] { return t->contains("Operand"); }, patience)) << t->dump();
+  t->send("\x1bOQ");
+  ASSERT_TRUE(t->waituntil([&] { return t->contains("needs more room"); }, patience)) << t->dump();
+  ends(*t);
+}
+
 TEST_F(keeping, KilledASecondAfterAChangeKeepsIt) {
   std::unique_ptr<ptysession> t;
   open(t);
