@@ -47,15 +47,21 @@ bool sametexts(const formdb& db, const std::vector<namedtext>& texts) {
   return true;
 }
 
-// Whether the form stops with a run-time error as soon as it is painted.
-std::optional<int> stopsatonce(formdb& db, const clockface& now) {
+// Whether the form stops with a run-time error as soon as it is painted:
+// only the numbers raise one, so they are computed without their texts.
+std::optional<int> stopsatonce(formdb& db) {
   try {
     evaluateformulas(db);
-    for (const rec::field& f : db.fields()) calcvalue(db, now, f.name);
+    for (const rec::field& f : db.fields())
+      if (const auto field = calcfieldof(f.name)) calcnumber(db, *field);
   } catch (const runerror& err) {
     return err.number();
   }
   return std::nullopt;
+}
+
+bool anytext(fieldtype, std::string_view) {
+  return true;
 }
 
 }  // namespace
@@ -83,7 +89,7 @@ formkeeper::formkeeper(std::optional<std::string> statefolder, std::string realp
   history_.emplace(*statefolder, how.historysize);
 }
 
-void formkeeper::start(formdb& db, const clockface& now) {
+void formkeeper::start(formdb& db) {
   inputs_ = inputnames(db);
   digest_ = fielddigest(db);
   filename_ = statefilename(realpath_, digest_);
@@ -104,10 +110,10 @@ void formkeeper::start(formdb& db, const clockface& now) {
   states_->prune(stateage, statecount);
   if (!found.kept || how_.fresh) return;
   if (found.kept->path != realpath_ || found.kept->digest != digest_) return;
-  const formdb asloaded = db;
   applytexts(db, found.kept->texts, inputs_, typeok);
-  if (const auto error = stopsatonce(db, now)) {
-    db = asloaded;
+  if (const auto error = stopsatonce(db)) {
+    // Back to the form file's own texts, as they were.
+    applytexts(db, written_, inputs_, anytext);
     startnote_ = "kept values not used: " + errorline(*error);
   }
   written_ = currenttexts(db, inputs_);

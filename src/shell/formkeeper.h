@@ -47,7 +47,7 @@ class formkeeper {
   // Once the form is loaded, before it runs: prunes the old states and
   // applies this form's kept texts. A kept state under which the form would
   // stop at once with a run-time error is left unused.
-  void start(formdb& db, const clockface& now);
+  void start(formdb& db);
   // After the first paint: what start had to say.
   void started(engine& e);
 

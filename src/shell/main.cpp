@@ -179,8 +179,7 @@ int interactive(const quintaro::invocation& inv) {
     tell(failure);
     return exitstatus::cannotstart;
   }
-  const clockreading c = readsystemclock();
-  keeper.start(db, {c.month, c.day, c.hours, c.minutes});
+  keeper.start(db);
 
   // With --print standard output is the result's; the screen and the keys
   // go to the controlling terminal.

@@ -13,12 +13,16 @@ constexpr std::size_t hexdigits = 16;
 class fnv {
  public:
   void add(std::string_view text) noexcept {
-    for (const char c : text) {
-      hash_ ^= static_cast<unsigned char>(c);
-      hash_ *= 0x100000001b3ULL;
-    }
+    for (const char c : text) addbyte(c);
   }
-  void add(long number) { add(std::to_string(number) + ';'); }
+  void addnumber(long number) noexcept {
+    // Its eight bytes, little end first: no two numbers run together.
+    for (int i = 0; i < 8; ++i, number >>= 8) addbyte(static_cast<char>(number & 0xff));
+  }
+  void addbyte(char c) noexcept {
+    hash_ ^= static_cast<unsigned char>(c);
+    hash_ *= 0x100000001b3ULL;
+  }
   std::string hex() const {
     static constexpr char digits[] = "0123456789abcdef";
     std::string out(hexdigits, '0');
@@ -43,12 +47,12 @@ std::string fielddigest(const formdb& db) {
   fnv h;
   for (const rec::field& f : db.fields()) {
     // The name's length first, so that no two lists of names run together.
-    h.add(static_cast<long>(f.name.size()));
+    h.addnumber(static_cast<long>(f.name.size()));
     h.add(f.name);
-    h.add(static_cast<long>(f.type));
-    h.add(f.row);
-    h.add(f.col);
-    h.add(f.length);
+    h.addnumber(static_cast<long>(f.type));
+    h.addnumber(f.row);
+    h.addnumber(f.col);
+    h.addnumber(f.length);
   }
   return h.hex();
 }

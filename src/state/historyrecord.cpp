@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "text/exporttext.h"
+#include "text/utf8text.h"
 #include "text/utf8tocp437.h"
 
 namespace quintaro {
@@ -13,6 +14,7 @@ constexpr std::size_t fixedfields = 6;
 
 std::vector<std::string_view> splittabs(std::string_view line) {
   std::vector<std::string_view> out;
+  out.reserve(12);
   std::size_t start = 0;
   for (;;) {
     const std::size_t tab = line.find('\t', start);
@@ -33,7 +35,7 @@ bool istime(std::string_view t) noexcept {
 
 std::optional<std::string> cp437field(std::string_view field) {
   auto text = unescapefield(field);
-  if (!text) return std::nullopt;
+  if (!text || asciiend(*text, 0) == text->size()) return text;
   auto converted = utf8tocp437(*text);
   if (auto* s = std::get_if<std::string>(&converted)) return std::move(*s);
   return std::nullopt;

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "text/exporttext.h"
+#include "text/utf8text.h"
 #include "text/utf8tocp437.h"
 
 namespace quintaro {
@@ -11,6 +12,7 @@ namespace quintaro {
 namespace {
 
 std::optional<std::string> fromutf8(std::string_view text) {
+  if (asciiend(text, 0) == text.size()) return std::string(text);
   auto converted = utf8tocp437(text);
   if (auto* s = std::get_if<std::string>(&converted)) return std::move(*s);
   return std::nullopt;
@@ -51,6 +53,7 @@ std::string escapefield(std::string_view text) {
 }
 
 std::optional<std::string> unescapefield(std::string_view text) {
+  if (text.find('\\') == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
