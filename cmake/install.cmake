@@ -6,9 +6,17 @@ include(GNUInstallDirs)
 # in the package cpack builds from the installed tree.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# The package's own files (copyright, changelog, lintian overrides) come from
-# debian/ through its tools when the source package is built: off there.
-option(QUINTARO_PACKAGE_FILES "Install Debian's copyright, changelog and lintian overrides" ON)
+# The package's own files (copyright, changelog) come from debian/ through
+# its tools when the source package is built: off there.
+option(QUINTARO_PACKAGE_FILES "Install Debian's copyright and changelog" ON)
+# What an install put where, kept beside the program's data for `make
+# uninstall`; a package leaves that to its package manager: off there.
+option(QUINTARO_INSTALL_MANIFEST "Keep the list of installed files in share/quintaro" ON)
+# zsh looks in share/zsh/site-functions of /usr/local and other prefixes;
+# Debian's packages put theirs in /usr/share/zsh/vendor-completions. Empty:
+# chosen by the prefix at install time.
+set(QUINTARO_ZSH_COMPLETIONS_DIR "" CACHE STRING
+    "Where the zsh completion goes, under the prefix (empty: by the prefix)")
 
 set(QUINTARO_FORMDIR "${CMAKE_INSTALL_FULL_DATADIR}/quintaro")
 # The program finds its forms from its own folder, so that an install
@@ -29,6 +37,27 @@ file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/generated/installpaths.h" CONTENT [[
 ]] @ONLY)
 target_include_directories(quintaro PRIVATE "${CMAKE_BINARY_DIR}/generated")
 
+if(QUINTARO_ZSH_COMPLETIONS_DIR STREQUAL "")
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/*\$\")
+      set(quintaro_zsh_dir vendor-completions)
+    else()
+      set(quintaro_zsh_dir site-functions)
+    endif()")
+endif()
+if(QUINTARO_INSTALL_MANIFEST)
+  include(cmake/manifest.cmake)
+  # Every folder the rules below install into.
+  set(zsh_folders "${QUINTARO_ZSH_COMPLETIONS_DIR}")
+  if(zsh_folders STREQUAL "")
+    set(zsh_folders "${CMAKE_INSTALL_DATADIR}/zsh/\${quintaro_zsh_dir}")
+  endif()
+  quintaro_manifest_begin(
+    "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_DATADIR}/quintaro/examples"
+    "${CMAKE_INSTALL_MANDIR}/man1" "${CMAKE_INSTALL_DOCDIR}"
+    "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" "${zsh_folders}"
+    "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
+endif()
 install(TARGETS quintaro RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # A stripped install (`cmake --install --strip`, and the package) also drops
 # the compiler's notes, as Debian's own packaging tools do.
@@ -45,8 +74,14 @@ install(FILES ${QUINTARO_EXAMPLES} DESTINATION "${CMAKE_INSTALL_DATADIR}/quintar
 # The completions, where each shell looks for them.
 install(FILES "${PROJECT_SOURCE_DIR}/completions/quintaro.bash"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" RENAME quintaro)
-install(FILES "${PROJECT_SOURCE_DIR}/completions/_quintaro"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
+if(QUINTARO_ZSH_COMPLETIONS_DIR STREQUAL "")
+  install(CODE "
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${quintaro_zsh_dir}\"
+         TYPE FILE FILES \"${PROJECT_SOURCE_DIR}/completions/_quintaro\")")
+else()
+  install(FILES "${PROJECT_SOURCE_DIR}/completions/_quintaro"
+          DESTINATION "${QUINTARO_ZSH_COMPLETIONS_DIR}")
+endif()
 install(FILES "${PROJECT_SOURCE_DIR}/completions/quintaro.fish"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
 if(QUINTARO_PACKAGE_FILES)
@@ -57,8 +92,8 @@ endif()
 # Man page, README and changelog are installed compressed, as Debian wants
 # them; -n keeps the archive free of a time stamp so that rebuilds give the
 # same bytes.
-# What `make install` builds before installing: the program and the
-# compressed documents, not the tests.
+# The compressed documents are built with the program, so that whatever
+# builds it (`make build`) leaves an installable tree.
 add_custom_target(installfiles DEPENDS quintaro)
 find_program(GZIP_EXECUTABLE gzip)
 function(quintaro_install_compressed source name destination)
@@ -75,7 +110,7 @@ function(quintaro_install_compressed source name destination)
     COMMENT "Compressing ${name}"
     VERBATIM)
   add_custom_target(compress-${name} ALL DEPENDS "${built}.gz")
-  add_dependencies(installfiles compress-${name})
+  add_dependencies(quintaro compress-${name})
   install(FILES "${built}.gz" DESTINATION "${destination}")
 endfunction()
 quintaro_install_compressed("${PROJECT_SOURCE_DIR}/docs/quintaro.1" quintaro.1
@@ -84,8 +119,10 @@ quintaro_install_compressed("${PROJECT_SOURCE_DIR}/README.md" README.md "${CMAKE
 if(QUINTARO_PACKAGE_FILES)
   quintaro_install_compressed("${PROJECT_SOURCE_DIR}/debian/changelog" changelog
                               "${CMAKE_INSTALL_DOCDIR}")
-  install(FILES "${PROJECT_SOURCE_DIR}/cmake/deb/lintian-overrides"
-          DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME quintaro)
+endif()
+
+if(QUINTARO_INSTALL_MANIFEST)
+  quintaro_manifest_end()
 endif()
 
 # The package installs under the prefix the program was built for, so that
