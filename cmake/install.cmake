@@ -129,9 +129,8 @@ endif()
 # the configured bin folder, the program's fallback, is where it is.
 set(CPACK_PACKAGE_NAME "quintaro")
 set(CPACK_PACKAGE_VENDOR "The Quintaro developers")
-# No mail address unless the builder gives one as Debian's tools take it
-# (DEBFULLNAME, DEBEMAIL): the project has none yet, and an invented one
-# would bounce (cmake/deb/lintian-overrides says so to lintian).
+# The project's role address, as in debian/control, unless the builder gives
+# their own as Debian's tools take it (DEBFULLNAME, DEBEMAIL).
 if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
   if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
     set(CPACK_PACKAGE_CONTACT "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
@@ -139,9 +138,28 @@ if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
     set(CPACK_PACKAGE_CONTACT "$ENV{DEBEMAIL}")
   endif()
 else()
-  set(CPACK_PACKAGE_CONTACT "The Quintaro developers")
+  set(CPACK_PACKAGE_CONTACT "Quintaro developers <quintaro@packages.invalid>")
 endif()
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen scientific calculator for text terminals")
+# Summary and description are those of debian/control, so that the two
+# packages say the same.
+file(STRINGS "${PROJECT_SOURCE_DIR}/debian/control" quintaro_control)
+set(quintaro_in_description OFF)
+set(CPACK_PACKAGE_DESCRIPTION "")
+foreach(line IN LISTS quintaro_control)
+  if(line MATCHES "^Description: (.*)")
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_MATCH_1}")
+    set(quintaro_in_description ON)
+  elseif(quintaro_in_description AND line MATCHES "^ (.*)")
+    if(CMAKE_MATCH_1 STREQUAL ".")
+      string(APPEND CPACK_PACKAGE_DESCRIPTION "\n")
+    else()
+      string(APPEND CPACK_PACKAGE_DESCRIPTION "${CMAKE_MATCH_1}\n")
+    endif()
+  else()
+    set(quintaro_in_description OFF)
+  endif()
+endforeach()
+string(STRIP "${CPACK_PACKAGE_DESCRIPTION}" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
@@ -154,12 +172,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # Depends computed from the libraries the program links (needs dpkg-shlibdeps
 # from dpkg-dev, and file).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_PACKAGE_DESCRIPTION
-    "Type two operands and watch sixteen results (eight computed from X and Y,
-seven from X alone, and pi), the memory and the clock follow every
-keystroke. It runs in xterm, tmux, screen, the Linux console and over ssh,
-uses no processor time while idle and always gives the terminal back as it
-found it. The form is read from a form file: quintaro alone starts the
-installed calculator, quintaro loan one of the examples.")
+if(QUINTARO_PACKED_RELOCS AND NOT QUINTARO_SANITIZE)
+  # The version packed relocations need names no symbol: dpkg-shlibdeps
+  # does not see it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36)")
+endif()
 
 include(CPack)
