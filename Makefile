@@ -4,11 +4,12 @@
 RUN_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev
 # The tests, benchmarks and fuzz targets add these (clang and the sanitizer
 # runtime of the distribution's clang, whichever version that is, for
-# libFuzzer; tmux for the end-to-end tests inside it; dpkg-dev, debhelper, file
-# and lintian for the packages' test; the three shells for the completions'):
+# libFuzzer; tmux for the end-to-end tests inside it; dpkg-dev, debhelper, file,
+# lintian and autopkgtest for the Debian packages' test, rpm and rpmlint for
+# the RPM's; the three shells for the completions'):
 TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang \
-                 libclang-rt-dev tmux dpkg-dev debhelper file lintian \
-                 bash-completion zsh fish
+                 libclang-rt-dev tmux dpkg-dev debhelper file lintian autopkgtest \
+                 rpm rpmlint bash-completion zsh fish
 DEB_PACKAGES := dpkg-dev file
 # bc and qalc only for the figures of -e beside them (bench/evalbench.cpp).
 BENCH_PACKAGES := libbenchmark-dev libvterm-dev bc qalc
