@@ -12,7 +12,7 @@
 
 #include "calc/calcvalue.h"
 #include "calc/formulaorder.h"
-#include "calc/parsereal.h"
+#include "numbers/parsereal.h"
 
 namespace quintaro {
 

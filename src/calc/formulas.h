@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "calc/calcfields.h"
-#include "calc/formula.h"
 #include "formdb/formdb.h"
+#include "formula/formula.h"
 
 namespace quintaro {
 

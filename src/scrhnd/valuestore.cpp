@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "calc/parsereal.h"
+#include "numbers/parsereal.h"
 #include "text/integers.h"
 
 namespace quintaro {

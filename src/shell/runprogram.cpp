@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "errors/errorline.h"
 #include "errors/runerror.h"
 #include "scrhnd/fieldcopy.h"
 #include "scrhnd/painting.h"
@@ -38,10 +39,6 @@ outcome stopwitherror(console& con, int number) {
 }
 
 }  // namespace
-
-std::string errorline(int number) {
-  return "Run-time error " + formatint(number) + ": " + std::string(errordescription(number));
-}
 
 outcome runprogram(formdb& db, console& con) {
   engine e{db, con};

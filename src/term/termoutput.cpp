@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "console/writeall.h"
+#include "sys/writeall.h"
 #include "text/utf8text.h"
 
 namespace quintaro {

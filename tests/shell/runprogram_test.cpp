@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/printers.h"
+#include "errors/errorline.h"
 #include "errors/runerror.h"
 #include "formdb/records.h"
 #include "keyboard/keyprinter.h"

@@ -1,4 +1,4 @@
-#include "shell/evalexpr.h"
+#include "shell/expr/evalexpr.h"
 
 #include <unistd.h>
 
@@ -9,11 +9,11 @@
 #include <variant>
 #include <vector>
 
-#include "calc/formatreal.h"
-#include "calc/formula.h"
-#include "console/writeall.h"
+#include "errors/errorline.h"
 #include "errors/runerror.h"
-#include "shell/runprogram.h"
+#include "formula/formula.h"
+#include "numbers/formatreal.h"
+#include "sys/writeall.h"
 
 namespace quintaro {
 
