@@ -67,6 +67,8 @@ class termbackend final : public backend {
   // pollkeys, which asks the kernel at most every pollinterval unless `always`.
   void pollinput(inputqueue& keys, bool always);
   void present(const screen& shown, screenpos cursor);
+  // A terminal whose writes fail for good ends the program as SIGHUP does.
+  void endifhungup();
   // Sets the timer to the next minute of the local clock; when it cannot,
   // gives the time to wait for instead.
   std::optional<clock::time_point> armminutetimer();
