@@ -195,6 +195,7 @@ int interactive(const quintaro::invocation& inv) {
     out = runprogram(db, con);
   } catch (const fatalsignal& s) {
     out = {128 + s.signal, {}};
+    if (!s.reason.empty()) out.messages.push_back(s.reason);
   } catch (const std::bad_alloc&) {
     // Not even the error stop's outcome could be made: its end all the same.
     terminal->restore();
