@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/formatreal.h"
-#include "calc/parsereal.h"
+#include "numbers/formatreal.h"
+#include "numbers/parsereal.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <numbers>
 
 #include "calc/calcfields.h"
-#include "calc/formatreal.h"
 #include "calc/formulas.h"
-#include "calc/parsereal.h"
+#include "numbers/formatreal.h"
+#include "numbers/parsereal.h"
 #include "numbers/reals.h"
 #include "text/integers.h"
 

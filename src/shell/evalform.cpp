@@ -8,6 +8,7 @@
 
 #include "calc/calcfields.h"
 #include "calc/formulas.h"
+#include "errors/errorline.h"
 #include "errors/runerror.h"
 #include "scrhnd/valuestore.h"
 #include "shell/exitstatus.h"

@@ -5,6 +5,7 @@
 
 #include "calc/formulas.h"
 #include "console/console.h"
+#include "errors/errorline.h"
 #include "errors/runerror.h"
 #include "formdb/formfile.h"
 #include "scrhnd/engine.h"

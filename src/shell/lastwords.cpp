@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "console/writeall.h"
+#include "sys/writeall.h"
 
 namespace quintaro {
 

@@ -20,12 +20,13 @@
 
 #include "console/clock.h"
 #include "console/console.h"
+#include "errors/errorline.h"
 #include "formdb/formdb.h"
 #include "installpaths.h"
 #include "shell/cmdline.h"
-#include "shell/evalexpr.h"
 #include "shell/evalform.h"
 #include "shell/exitstatus.h"
+#include "shell/expr/evalexpr.h"
 #include "shell/formcheck.h"
 #include "shell/formsearch.h"
 #include "shell/lastwords.h"
@@ -117,62 +118,53 @@ int evaluate(const quintaro::invocation& inv, const std::string& file) {
   return print(fieldlines(fields, utf8));
 }
 
-int run(int argc, char** argv) {
+// The form a mode runs: a name that is no file here is looked up among the
+// forms, a path is always that path, and none is the default form.
+std::optional<std::string> formtorun(const quintaro::invocation& inv) {
   using namespace quintaro;
-  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-  const auto parsed = parsecommandline(args);
-  if (const auto* bad = std::get_if<std::string>(&parsed)) {
+  if (inv.file && !isformname(*inv.file)) return inv.file;
+  const formplaces where = places();
+  const auto found = inv.file ? formbyname(*inv.file, where) : defaultform(where);
+  if (!found) {
+    tell(inv.file ? noformnamed(*inv.file, where) : nodefaultform(where));
+    return std::nullopt;
+  }
+  return found->string();
+}
+
+int check(const quintaro::invocation& inv) {
+  using namespace quintaro;
+  const auto file = formtorun(inv);
+  if (!file) return exitstatus::cannotstart;
+  if (const auto bad = checkform(*file)) {
     tell(*bad);
-    std::fputs("Try 'quintaro --help' for more information.\n", stderr);
     return exitstatus::cannotstart;
   }
-  const invocation& inv = std::get<invocation>(parsed);
-  switch (inv.what) {
-    case command::help:
-      return print(helptext());
-    case command::version:
-      return print(versiontext(QUINTARO_VERSION, QUINTARO_COPYRIGHT_YEAR));
-    case command::list:
-      return print(listing(places()));
-    case command::expression:
-      return runexpressions(inv.expressions, STDIN_FILENO, STDOUT_FILENO, tell);
-    case command::check:
-    case command::eval:
-    case command::run:
-    case command::print:
-    case command::json:
-      break;
-  }
+  return exitstatus::ended;
+}
 
-  // A name that is no file here is looked up among the forms; a path is
-  // always that path.
-  std::optional<std::string> file = inv.file;
-  if (file && isformname(*file)) {
-    const formplaces where = places();
-    const auto found = formbyname(*file, where);
-    if (!found) {
-      tell(noformnamed(*file, where));
-      return exitstatus::cannotstart;
-    }
-    file = found->string();
-  } else if (!file) {
-    const formplaces where = places();
-    const auto found = defaultform(where);
-    if (!found) {
-      tell(nodefaultform(where));
-      return exitstatus::cannotstart;
-    }
-    file = found->string();
-  }
+int evalmode(const quintaro::invocation& inv) {
+  const auto file = formtorun(inv);
+  return file ? evaluate(inv, *file) : quintaro::exitstatus::cannotstart;
+}
 
-  if (inv.what == command::eval) return evaluate(inv, *file);
-  if (inv.what == command::check) {
-    if (const auto bad = checkform(*file)) {
-      tell(*bad);
-      return exitstatus::cannotstart;
-    }
-    return exitstatus::ended;
+// After an accepted F10 with --print: the result on its own descriptor.
+int printout(const quintaro::outcome& out, int resultout) {
+  using namespace quintaro;
+  if (!out.result) return exitstatus::noresult;
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!writeresult(resultout, exporttext(*out.result, utf8) + "\n")) {
+    tell(std::string("cannot write the result: ") + std::strerror(errno));
+    return exitstatus::cannotstart;
   }
+  return out.status;
+}
+
+// The full-screen program, with or without --print.
+int interactive(const quintaro::invocation& inv) {
+  using namespace quintaro;
+  const auto file = formtorun(inv);
+  if (!file) return exitstatus::cannotstart;
   const bool printing = inv.what == command::print;
 
   formdb db;
@@ -204,6 +196,7 @@ int run(int argc, char** argv) {
     out = runprogram(db, con);
   } catch (const fatalsignal& s) {
     out = {128 + s.signal, {}};
+    if (!s.reason.empty()) out.messages.push_back(s.reason);
   } catch (const std::bad_alloc&) {
     // Not even the error stop's outcome could be made: its end all the same.
     terminal->restore();
@@ -213,13 +206,46 @@ int run(int argc, char** argv) {
   terminal->restore();
   for (const auto& line : out.messages) tell(line);
   if (!printing || out.status != exitstatus::ended) return out.status;
-  if (!out.result) return exitstatus::noresult;
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  if (!writeresult(*resultout, exporttext(*out.result, utf8) + "\n")) {
-    tell(std::string("cannot write the result: ") + std::strerror(errno));
+  return printout(out, *resultout);
+}
+
+// Each command's mode; `json` only qualifies --eval and never reaches here.
+struct mode {
+  quintaro::command what;
+  int (*run)(const quintaro::invocation&);
+};
+
+constexpr mode modes[] = {
+    {quintaro::command::help,
+     [](const quintaro::invocation&) { return print(quintaro::helptext()); }},
+    {quintaro::command::version,
+     [](const quintaro::invocation&) {
+       return print(quintaro::versiontext(QUINTARO_VERSION, QUINTARO_COPYRIGHT_YEAR));
+     }},
+    {quintaro::command::list, [](const quintaro::invocation&) { return print(listing(places())); }},
+    {quintaro::command::expression,
+     [](const quintaro::invocation& inv) {
+       return quintaro::runexpressions(inv.expressions, STDIN_FILENO, STDOUT_FILENO, tell);
+     }},
+    {quintaro::command::check, check},
+    {quintaro::command::eval, evalmode},
+    {quintaro::command::run, interactive},
+    {quintaro::command::print, interactive},
+};
+
+int run(int argc, char** argv) {
+  using namespace quintaro;
+  const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  const auto parsed = parsecommandline(args);
+  if (const auto* bad = std::get_if<std::string>(&parsed)) {
+    tell(*bad);
+    std::fputs("Try 'quintaro --help' for more information.\n", stderr);
     return exitstatus::cannotstart;
   }
-  return out.status;
+  const invocation& inv = std::get<invocation>(parsed);
+  for (const mode& m : modes)
+    if (m.what == inv.what) return m.run(inv);
+  return interactive(inv);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/writeall.h"
+#include "sys/writeall.h"
 
 namespace quintaro {
 

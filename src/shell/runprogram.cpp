@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "errors/errorline.h"
 #include "errors/runerror.h"
 #include "scrhnd/fieldcopy.h"
 #include "scrhnd/painting.h"
@@ -27,6 +28,7 @@ outcome stopwitherror(console& con, int number) {
   } catch (const fatalsignal& s) {
     // The error still goes to stderr; only "Program interrupted" was not shown.
     out = {128 + s.signal, {out.messages.front()}};
+    if (!s.reason.empty()) out.messages.push_back(s.reason);
   } catch (const runerror&) {
     // The stop cannot draw (no window fits?): the message still goes to stderr.
   } catch (const std::bad_alloc&) {
@@ -38,10 +40,6 @@ outcome stopwitherror(console& con, int number) {
 }
 
 }  // namespace
-
-std::string errorline(int number) {
-  return "Run-time error " + formatint(number) + ": " + std::string(errordescription(number));
-}
 
 outcome runprogram(formdb& db, console& con) {
   engine e{db, con};

@@ -25,11 +25,6 @@ struct outcome {
   std::optional<std::string> result;
 };
 
-// "Run-time error <n>: <description>", as standard error repeats it.
-std::string errorline(int number);
-// errorline of the lack of memory, for when no text can be made.
-inline constexpr std::string_view outofmemoryline = "Run-time error 1203: Out of memory";
-
 // Opens the form window and runs the form engine until it ends, through the
 // run-time error stop or Ctrl-C. A fatal signal propagates (fatalsignal),
 // except during the error stop, whose error it keeps for stderr.

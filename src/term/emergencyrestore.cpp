@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "console/writeall.h"
+#include "sys/writeall.h"
 
 namespace quintaro::emergency {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "calc/calcfields.h"
-#include "calc/parsereal.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
+#include "numbers/parsereal.h"
 
 namespace quintaro {
 namespace {

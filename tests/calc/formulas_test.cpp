@@ -9,10 +9,10 @@
 
 #include "calc/calcvalue.h"
 #include "calc/fieldaction.h"
-#include "calc/formatreal.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
 #include "formdb/formline.h"
+#include "numbers/formatreal.h"
 
 namespace quintaro {
 namespace {

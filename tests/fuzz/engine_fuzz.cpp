@@ -26,8 +26,6 @@
 #include <vector>
 
 #include "calc/calcvalue.h"
-#include "calc/formatreal.h"
-#include "calc/parsereal.h"
 #include "console/console.h"
 #include "console/screen.h"
 #include "errors/runerror.h"
@@ -35,6 +33,8 @@
 #include "formdb/formfile.h"
 #include "formdb/records.h"
 #include "fuzzcheck.h"
+#include "numbers/formatreal.h"
+#include "numbers/parsereal.h"
 #include "scrhnd/engine.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"

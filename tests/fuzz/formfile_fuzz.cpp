@@ -20,7 +20,6 @@
 #include <variant>
 #include <vector>
 
-#include "calc/formula.h"
 #include "calc/formulas.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
@@ -28,6 +27,7 @@
 #include "formdb/formline.h"
 #include "formdb/formread.h"
 #include "formdb/recordline.h"
+#include "formula/formula.h"
 #include "fuzzcheck.h"
 #include "text/cp437.h"
 

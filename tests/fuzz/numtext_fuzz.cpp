@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/formatreal.h"
-#include "calc/parsereal.h"
 #include "fuzzcheck.h"
+#include "numbers/formatreal.h"
+#include "numbers/parsereal.h"
 
 namespace quintaro {
 namespace {

@@ -37,6 +37,26 @@ expectfault("an upward include" "${WORK}/src" "${LAYERS}"
             "src/calc/calcvalue.h includes scrhnd/engine.h: calc does not link scrhnd")
 file(WRITE "${WORK}/src/calc/calcvalue.h" "${text}")
 
+# The lower libraries reaching up: the formula language into the calculator,
+# number text into the formula language, the system calls into text, the
+# settings into the shell, -e into the form database.
+foreach(fault IN ITEMS "formula/formula.h|calc/calcvalue.h|formula|calc"
+                       "numbers/parsereal.h|formula/formula.h|numbers|formula"
+                       "sys/writeall.h|text/quoted.h|sys|text"
+                       "settings/settings.h|shell/runform.h|settings|shell"
+                       "shell/expr/evalexpr.h|formdb/formdb.h|expr|formdb")
+  string(REPLACE "|" ";" parts "${fault}")
+  list(GET parts 0 file)
+  list(GET parts 1 include)
+  list(GET parts 2 layer)
+  list(GET parts 3 above)
+  file(READ "${WORK}/src/${file}" text)
+  file(WRITE "${WORK}/src/${file}" "${text}\n#include \"${include}\"\n")
+  expectfault("${layer} including ${above}" "${WORK}/src" "${LAYERS}"
+              "src/${file} includes ${include}: ${layer} does not link ${above}")
+  file(WRITE "${WORK}/src/${file}" "${text}")
+endforeach()
+
 # The form database linking the calculator, which links it back.
 file(STRINGS "${LAYERS}" lines)
 set(circular "")
@@ -56,13 +76,14 @@ file(REMOVE "${WORK}/src/stray/stray.h")
 
 # The document's graph without one of calc's links.
 file(READ "${DOC}" doc)
-string(REGEX REPLACE "\ncalc( +)on formdb numbers[a-z ]*\n" "\ncalc\\1on formdb\n" drifted "${doc}")
+string(REGEX REPLACE "\ncalc( +)on formula formdb numbers[a-z ]*\n" "\ncalc\\1on formula formdb\n"
+       drifted "${doc}")
 if(drifted STREQUAL doc)
-  message(FATAL_ERROR "${DOC} has no line 'calc on formdb numbers' to change")
+  message(FATAL_ERROR "${DOC} has no line 'calc on formula formdb numbers' to change")
 endif()
 file(WRITE "${WORK}/ARCHITECTURE.md" "${drifted}")
 expectfault("a drifted document" "${WORK}/src" "${LAYERS}"
-            "the graph has 'calc +on formdb', the targets say 'calc on [a-z ]*numbers"
+            "the graph has 'calc +on formula formdb', the targets say 'calc on [a-z ]*numbers"
             -DDOC=${WORK}/ARCHITECTURE.md)
 
 # A test of the calculator reaching into the engine.

@@ -1,4 +1,4 @@
-#include "console/writeall.h"
+#include "sys/writeall.h"
 
 #include <poll.h>
 #include <time.h>

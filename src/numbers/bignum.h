@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "calc/powers10.h"
+#include "numbers/powers10.h"
 
 namespace quintaro::numbertext {
 

@@ -1,4 +1,4 @@
-#include "console/writeall.h"
+#include "sys/writeall.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "calc/formulamath.h"
+#include "formula/formulamath.h"
 
 #include <algorithm>
 #include <array>

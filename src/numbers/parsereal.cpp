@@ -1,11 +1,11 @@
-#include "calc/parsereal.h"
+#include "numbers/parsereal.h"
 
 #include <bit>
 #include <cstdint>
 #include <limits>
 
-#include "calc/bignum.h"
-#include "calc/powers10.h"
+#include "numbers/bignum.h"
+#include "numbers/powers10.h"
 
 // Text to number: the largest double not above the text's exact value.
 namespace quintaro {

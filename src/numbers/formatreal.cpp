@@ -1,10 +1,10 @@
-#include "calc/formatreal.h"
+#include "numbers/formatreal.h"
 
 #include <bit>
 #include <cstdint>
 
-#include "calc/bignum.h"
-#include "calc/powers10.h"
+#include "numbers/bignum.h"
+#include "numbers/powers10.h"
 
 // Number to text: the first 11 significant digits of the exact value.
 namespace quintaro {

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/formatreal.h"
-#include "calc/parsereal.h"
+#include "numbers/formatreal.h"
+#include "numbers/parsereal.h"
 
 namespace quintaro {
 namespace {
