@@ -97,14 +97,15 @@ bench: deps-bench
 install:
 	@[ -f $(BUILD_DIR)/cmake_install.cmake ] && [ -x $(BUILD_DIR)/quintaro ] || \
 	  { echo "make install: nothing built in $(BUILD_DIR)/; run make build first (as yourself, not root)" >&2; exit 1; }
-	@# What ninja would build, in a dry run that writes nothing (the globs
-	@# are checked on every run, whatever changed).
-	@if [ -f $(BUILD_DIR)/build.ninja ]; then \
-	  stale=$$(cd $(BUILD_DIR) && ninja -n quintaro | \
-	           grep -v -e 'Re-checking globbed' -e 'Re-running CMake' -e 'no work to do' | head -1); \
-	  [ -z "$$stale" ] || \
-	  { echo "make install: $(BUILD_DIR)/ is not up to date ($$stale); run make build first (as yourself, not root)" >&2; exit 1; }; \
-	fi
+	@# A source newer than what was built from it (ninja's own dry run
+	@# would stop at the check of the globbed folders).
+	@stale=$$(find src -type f -newer $(BUILD_DIR)/quintaro -print -quit); \
+	for doc in docs/quintaro.1:quintaro.1 README.md:README.md debian/changelog:changelog; do \
+	  built=$(BUILD_DIR)/compressed/$${doc#*:}.gz; \
+	  [ ! -f "$$built" ] || [ -z "$$(find $${doc%%:*} -newer "$$built")" ] || stale=$${doc%%:*}; \
+	done; \
+	[ -z "$$stale" ] || \
+	  { echo "make install: $$stale is newer than $(BUILD_DIR)/; run make build first (as yourself, not root)" >&2; exit 1; }
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 	@rm -f $(BUILD_DIR)/install_manifest.txt
 
