@@ -31,9 +31,12 @@ BUILD_DIR ?= build
 # `make` alone builds the program.
 all: build
 
-# $(call installmissing,PACKAGES)
+# $(call installmissing,PACKAGES); elsewhere than on Debian and its kin only
+# a note (the packages are named differently there: README.md).
 define installmissing
-@missing=""; for p in $(1); do \
+@command -v dpkg-query >/dev/null 2>&1 || \
+  { echo "note: no dpkg-query, so the packages needed are not checked (README.md names them)"; exit 0; }; \
+missing=""; for p in $(1); do \
   dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
 done; \
 if [ -n "$$missing" ]; then \
