@@ -51,6 +51,13 @@ if ! lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1
 fi
 grep -E '^[EW]: ' "$work/lintian.log" >&2 && fail "lintian reports errors or warnings"
 
+# Both packages say the same of themselves.
+description=$(sed -n '/^Description:/,/^[^ ]/{/^Description:\|^ /p}' "$source/debian/control")
+[ "$(dpkg-deb -f "$deb" Description)" = "${description#Description: }" ] ||
+  fail "the description of make deb's package differs from debian/control's: $(dpkg-deb -f "$deb" Description)"
+dpkg-deb -f "$deb" Maintainer | grep -q '<quintaro@packages.invalid>$' ||
+  [ -n "${DEBEMAIL:-}" ] || fail "make deb's package names no role address: $(dpkg-deb -f "$deb" Maintainer)"
+
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 doc=$root/usr/share/doc/quintaro

@@ -42,6 +42,9 @@ for file in copyright README.md changelog; do
     fail "share/doc/quintaro/$file is missing"
 done
 
+# Nothing of Debian's packaging tools outside a Debian package.
+[ -e "$prefix/share/lintian" ] && fail "the install puts lintian overrides into share/lintian"
+
 # The man page, compressed or not; either way it must render cleanly.
 man=""
 for candidate in "$prefix/share/man/man1/quintaro.1.gz" "$prefix/share/man/man1/quintaro.1"; do
