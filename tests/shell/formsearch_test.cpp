@@ -137,9 +137,9 @@ TEST_F(formtree, TheSitesFormsComeAfterTheUsersAndAfterTheInstalledOne) {
 TEST_F(formtree, WhatIsNoRegularFileIsPassedOver) {
   // A FIFO would block the start for ever, a folder cannot be read.
   ASSERT_EQ(mkfifo("QUINTARO.FMT", 0600), 0);
-  fs::create_directories(root / "config/quintaro/QUINTARO.FMT");
-  fs::create_directories(root / "etc/xdg/quintaro");
-  ASSERT_EQ(mkfifo((root / "etc/xdg/quintaro/QUINTARO.FMT").c_str(), 0600), 0);
+  fs::create_directories(root / "config/quintaro");
+  ASSERT_EQ(mkfifo((root / "config/quintaro/QUINTARO.FMT").c_str(), 0600), 0);
+  fs::create_directories(root / "etc/xdg/quintaro/QUINTARO.FMT");
   ASSERT_EQ(mkfifo((root / "etc/xdg/quintaro/fifo.fmt").c_str(), 0600), 0);
   EXPECT_EQ(defaultform(places()), std::nullopt);
   write(root / "data/quintaro/QUINTARO.FMT");
