@@ -120,7 +120,7 @@ uninstall:
 	[ -f "$$manifest" ] || \
 	  { echo "make uninstall: quintaro is not installed under $(DESTDIR)$(PREFIX) (no $$manifest)" >&2; exit 1; }; \
 	prefix=$$(realpath -m "$(PREFIX)"); list=$$(cat "$$manifest") || exit 1; \
-	printf '%s\n' "$$list" | grep -v '/$$' | grep "^$$prefix/" | sed 's|^|$(DESTDIR)|' | \
+	printf '%s\n' "$$list" | grep -v '/$$' | awk -v p="$$prefix/" 'index($$0, p) == 1' | sed 's|^|$(DESTDIR)|' | \
 	  xargs -r -d '\n' rm -f -- || exit 1; \
 	printf '%s\n' "$$list" | grep '/$$' | sed 's|^|$(DESTDIR)|' | \
 	  while IFS= read -r folder; do rmdir -- "$$folder" 2>/dev/null || true; done; \
