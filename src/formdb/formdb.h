@@ -83,23 +83,47 @@ struct lineinpstate {  // kept only
 struct lineinpflag {  // kept only
   static constexpr std::string_view keyword = "lineinpflag";
 };
-// The field `name` shows the value of the expression `text`. The place of
-// the record in its file, for the messages of the formula compiler: its line,
-// and the line's columns (from 1) of the first character of the name and of
-// the text; `escapes` lists the characters of the text written as two (\").
-struct formula {
-  static constexpr std::string_view keyword = "formula";
-  fieldname name;
-  std::string text;
+// Where a record that holds a name and a text stands in its file, for the
+// messages about it: its line, and the line's columns (from 1) of the first
+// character of the name and of the text; `escapes` lists the characters of
+// the text written as two (\").
+struct placed {
   long line = 0;
   int namecolumn = 0, textcolumn = 0;
   std::vector<std::uint16_t> escapes;
+};
+// The field `name` shows the value of the expression `text`.
+struct formula : placed {
+  static constexpr std::string_view keyword = "formula";
+  fieldname name;
+  std::string text;
+};
+// The result field `name` shows its number through the number-format code
+// `text` (numbers/numberformat.h).
+struct format : placed {
+  static constexpr std::string_view keyword = "format";
+  fieldname name;
+  std::string text;
+};
+// `name` stands for the value of the expression `text` in every formula;
+// it is no field.
+struct constant : placed {
+  static constexpr std::string_view keyword = "const";
+  std::string name;
+  std::string text;
+};
+// Tab, Shift-Tab, the arrows' searches, Home and End pass over the field.
+struct notab {
+  static constexpr std::string_view keyword = "notab";
+  fieldname name;
+  long line = 0;
 };
 
 // Every record kind, listed here once: a form file names a record by its
 // kind's keyword, and the database keeps one sequence per kind.
 using anykind = std::variant<insmode, actfield, screen, value, field, txtfield, windowsize,
-                             notopline, windowstart, mycursord, lineinpstate, lineinpflag, formula>;
+                             notopline, windowstart, mycursord, lineinpstate, lineinpflag, formula,
+                             format, constant, notab>;
 
 struct record {
   anykind kind;
