@@ -26,6 +26,7 @@ using fieldname = std::string;
 using statusmode = std::string_view;
 
 class formulaprogram;  // calc/formulas.h
+class fieldformats;    // calc/fieldformats.h
 
 // The record kinds of the form database.
 namespace rec {
@@ -219,6 +220,12 @@ class formdb {
   }
 
   std::span<const rec::formula> formulas() const noexcept { return of<rec::formula>(); }
+  // Whether no notab record names the field: Tab and the searches stop on it.
+  bool tabstop(std::string_view name) const noexcept;
+  bool hasnotab() const noexcept { return !of<rec::notab>().empty(); }
+  // The first field that is a tab stop.
+  std::optional<std::size_t> firsttabstop() const noexcept;
+
   // Whether a formula record names the field: it is then an output field.
   bool hasformula(std::string_view name) const noexcept;
   // The formulas compiled (calc/formulas.h); none for a form without any.
@@ -226,6 +233,11 @@ class formdb {
     program_ = std::move(program);
   }
   formulaprogram* compiledformulas() noexcept { return program_.get(); }
+  // The format records read (calc/fieldformats.h); none for a form without any.
+  void setfieldformats(std::shared_ptr<const fieldformats> formats) noexcept {
+    formats_ = std::move(formats);
+  }
+  const fieldformats* formats() const noexcept { return formats_.get(); }
   const formulaprogram* compiledformulas() const noexcept { return program_.get(); }
 
  private:
@@ -252,6 +264,7 @@ class formdb {
   struct nameentry {
     std::uint32_t firstfield = nofield;
     bool formula = false;
+    bool notab = false;
     mutable bool unchecked = false;           // its text or type changed since firstrefused looked
     std::vector<valuelist::iterator> values;  // its value records, in stored order
   };
@@ -276,6 +289,7 @@ class formdb {
   mutable std::set<std::uint32_t> refused_;  // first fields of the names refused
   mutable std::vector<std::uint32_t> unchecked_;
   std::shared_ptr<formulaprogram> program_;
+  std::shared_ptr<const fieldformats> formats_;
 };
 
 }  // namespace quintaro
