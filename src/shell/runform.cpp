@@ -5,6 +5,7 @@
 #include "keyboard/readkey.h"
 #include "scrhnd/dispatch.h"
 #include "scrhnd/fieldcopy.h"
+#include "scrhnd/framenotes.h"
 #include "scrhnd/mouse.h"
 #include "scrhnd/painting.h"
 #include "scrhnd/status/statusline.h"
@@ -39,6 +40,7 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
     // Overwrite, the starting mode, shows a block; insert a line.
     e.con.setcursorshape(e.db.insmode() ? cursorshape::line : cursorshape::block);
     e.con.showmark(e.db.insmode() ? insmark : std::string_view());
+    shownotes(e.notes, e.con);
     showfields(e);
     if (!e.con.keywaiting()) {
       // The next pass would paint the same screen: rest until a key or the
@@ -46,8 +48,8 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
       e.con.idle();
       continue;
     }
-    // The note of a copy is gone at the next key.
-    e.con.clearnote();
+    // A refusal's note and that of a copy are gone at the next key.
+    e.notes.keycame();
     if (const auto text = e.con.takepaste()) {
       if (pastetext(e, *text)) updatestatus(e.db, e.con);
       continue;
