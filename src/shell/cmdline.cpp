@@ -67,8 +67,8 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
       if (!shown) shown = o->what;
       continue;
     }
-    if (o->what == command::json) {
-      inv.json = true;
+    if (o->what == command::json || o->what == command::raw || o->what == command::strict) {
+      (o->what == command::json ? inv.json : o->what == command::raw ? inv.raw : inv.strict) = true;
       continue;
     }
     if (inv.what != command::run && inv.what != o->what)
@@ -92,6 +92,9 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
     // Otherwise the FILE given elsewhere (before it, or after --) is the option's.
   }
   if (inv.json && inv.what != command::eval) return "option '--json' goes only with '--eval'";
+  if (inv.raw && inv.what != command::eval) return "option '--raw' goes only with '--eval'";
+  if (inv.raw && inv.json) return "options '--raw' and '--json' cannot be combined";
+  if (inv.strict && inv.what != command::check) return "option '--strict' goes only with '--check'";
   if (inv.what == command::eval && optionoperand)
     std::rotate(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand),
                 operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand) + 1);
@@ -120,7 +123,8 @@ std::string helptext() {
       "Usage: quintaro [FILE]\n"
       "       quintaro --print [FILE]\n"
       "       quintaro -e EXPR...\n"
-      "       quintaro --eval FORM [--json] [NAME=VALUE]...\n"
+      "       quintaro --eval FORM [--json|--raw] [NAME=VALUE]...\n"
+      "       quintaro --check FILE [--strict]\n"
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE; without one, QUINTARO.FMT of the current folder, else of\n"
