@@ -11,8 +11,10 @@
 namespace quintaro {
 
 // What the command line asks for.
-// `json` is no command of its own: it asks --eval or --history for JSON;
-// nor are `clear` (with --history) and `fresh` (with a run).
+// `json`, `raw`, `strict`, `clear` and `fresh` are no commands of their own:
+// they ask --eval or --history for JSON, --eval for the values behind the
+// formats, --check to fail on a warning, --history to forget, and a run to
+// start from the form file alone.
 enum class command : std::uint8_t {
   run,
   help,
@@ -23,6 +25,8 @@ enum class command : std::uint8_t {
   expression,
   eval,
   json,
+  raw,
+  strict,
   history,
   clear,
   fresh,
@@ -34,6 +38,8 @@ struct invocation {
   std::vector<std::string> expressions;  // -e, in order; "-" for standard input
   std::vector<std::string> settings;     // --eval's NAME=VALUE operands, in order
   bool json = false;
+  bool raw = false;
+  bool strict = false;
   bool clear = false;  // --history --clear
   bool fresh = false;  // the form from its file alone
 };
@@ -66,8 +72,9 @@ inline constexpr cmdoption options[] = {
      "print the value of EXPR ('-': one a line from stdin)"},
     {"", "--eval", command::eval, "FORM", false,
      "set fields NAME=VALUE, print every field of FORM"},
-    {"", "--json", command::json, "", false,
-     "with --eval or --history: print JSON objects instead"},
+    {"", "--json", command::json, "", false, "with --eval or --history: print JSON instead"},
+    {"", "--raw", command::raw, "", false, "with --eval: print the values, not their formats"},
+    {"", "--strict", command::strict, "", false, "with --check: fail on any warning too"},
     {"", "--history", command::history, "", false,
      "print the results taken (of FORM only, when given)"},
     {"", "--clear", command::clear, "", false, "with --history: forget them instead"},
@@ -78,7 +85,11 @@ inline constexpr cmdoption options[] = {
 // what is wrong with them.
 std::variant<invocation, std::string> parsecommandline(std::span<const std::string_view> args);
 
-// The text of --help.
+// Where faults are reported: the project's role address, the one of its
+// packages' Maintainer field (a distribution puts its own tracker here).
+inline constexpr std::string_view faultaddress = "quintaro@packages.invalid";
+
+// The text of --help; its last line says where to report faults.
 std::string helptext();
 // The text of --version, GNU style.
 std::string versiontext(std::string_view version, std::string_view copyrightyear);

@@ -8,7 +8,6 @@
 #include "calc/formulas.h"
 #include "errors/errorline.h"
 #include "errors/runerror.h"
-#include "scrhnd/fieldcopy.h"
 #include "scrhnd/painting.h"
 #include "scrhnd/valuestore.h"
 #include "shell/historylist.h"
@@ -77,8 +76,14 @@ std::string showntime(std::string_view iso) {
   return text;
 }
 
-void showkeptnote(console& con, std::string_view text) {
-  con.shownote(text);
+void showkeptnote(engine& e, notekind kind, std::string_view text) {
+  // Where the frame is too narrow: what comes before the reason.
+  const std::size_t colon = text.find(':');
+  std::string brief = colon == std::string_view::npos
+                          ? std::string()
+                          : " " + std::string(text.substr(0, colon)) + " ";
+  if (kind == notekind::history) brief = " " + std::string(text.substr(0, text.find(' '))) + " ";
+  e.notes.put(kind, " " + std::string(text) + " ", std::move(brief));
 }
 
 formkeeper::formkeeper(std::optional<std::string> statefolder, std::string realpath,
@@ -125,8 +130,8 @@ void formkeeper::started(engine& e) {
   say(e, std::exchange(startnote_, {}));
 }
 
-void formkeeper::say(engine& e, std::string text) {
-  showkeptnote(e.con, " " + text + " ");
+void formkeeper::say(engine& e, std::string_view text, notekind kind) {
+  showkeptnote(e, kind, text);
 }
 
 void formkeeper::changed(const formdb& db) {
@@ -162,11 +167,14 @@ std::optional<historyrecord> formkeeper::taken(engine& e) {
   if (!name || !how_.history || !history_) return std::nullopt;
   const std::string field(*name);
   historyrecord r;
-  r.shown = shownactive(e).value_or(std::string());
-  if (r.shown.empty()) return std::nullopt;
+  // Whole, as --eval writes it, and the value behind a display format.
   evaluateformulas(e.db);
-  r.value = calcvalue(e.db, readclock(e.con), field).value_or(std::string());
+  const fieldvalue v = valueof(e.db, readinputs(e.db, readclock(e.con)), field);
+  r.shown = v.shown.value_or(std::string());
+  r.value = v.raw.value_or(r.shown);
+  r.shown.erase(r.shown.find_last_not_of(' ') + 1);
   r.value.erase(r.value.find_last_not_of(' ') + 1);
+  if (r.shown.empty()) return std::nullopt;
   r.time = isotime(std::time(nullptr));
   r.form = name_;
   r.path = realpath_;
@@ -256,13 +264,16 @@ bool formkeeper::step(engine& e, int by) {
   if (position_ == count) own_ = currenttexts(e.db, inputs_);
   position_ = by < 0 ? position_ - 1 : position_ + 1;
   if (position_ == count) {
+    e.notes.clear(notekind::history);
     applytexts(e.db, own_, inputs_, typeok);
     changed(e.db);
     return true;
   }
   recall(e, list[position_]);
-  say(e, std::to_string(position_ + 1) + "/" + std::to_string(count) + " " +
-             showntime(list[position_].time));
+  say(e,
+      std::to_string(position_ + 1) + "/" + std::to_string(count) + " " +
+          showntime(list[position_].time),
+      notekind::history);
   return true;
 }
 

@@ -15,9 +15,9 @@
 
 namespace quintaro {
 
-// Everything shown on the form window's frame for what is kept: the one
-// place that draws these notes.
-void showkeptnote(console& con, std::string_view text);
+// Every note of what is kept goes to the frame's notes from here: a notice
+// (the state or history not kept) or the history position.
+void showkeptnote(engine& e, notekind kind, std::string_view text);
 
 // A record's time (2027-01-04T14:05:09Z) as the user reads it: in local
 // time, to the minute (2027-01-04 15:05).
@@ -84,7 +84,7 @@ class formkeeper {
   bool writestate(const formdb& db, std::string& why);
   std::optional<historyrecord> taken(engine& e);
   void record(engine& e, const historyrecord& r);
-  void say(engine& e, std::string text);
+  void say(engine& e, std::string_view text, notekind kind = notekind::notice);
   bool step(engine& e, int by);
   bool recallable(const formdb& db, const historyrecord& r) const;
 

@@ -94,7 +94,7 @@ void historylist(engine& e, formkeeper& keeper) {
   const int height = size->rows + 3 - 2;
   const int width = size->cols + 3 - 2;
   if (height - 2 < leastrows || width - 2 < leastwidth) {
-    showkeptnote(e.con, " list needs more room ");
+    showkeptnote(e, notekind::notice, "list needs more room");
     return;
   }
   const windowpos cursor = e.con.getcursor();

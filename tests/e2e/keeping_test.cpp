@@ -224,6 +224,25 @@ TEST_F(keeping, EnterOnAResultIsARecordThatEvalRecomputes) {
   EXPECT_EQ(cli({"--history"}).out, "");
 }
 
+TEST_F(keeping, ARecordKeepsTheShownTextAndTheValueBehindAFormat) {
+  std::ofstream(formfile(), std::ios::app) << "format(\"Quo\",\"0.00\")\n";
+  std::unique_ptr<ptysession> t;
+  open(t);
+  t->send("2\t3");
+  shows(*t, "Quo", "0.67");
+  t->send(std::string(secondnotomult) + "\t\r");  // Enter on Quo
+  shows(*t, "Memory", "0.66666666667");
+  ends(*t);
+  if (HasFatalFailure()) return;
+  const auto records = lines(cli({"--history"}).out);
+  ASSERT_EQ(records.size(), 1u);
+  const auto f = tabfields(records[0]);
+  ASSERT_GE(f.size(), 6u);
+  EXPECT_EQ(f[3], "Quo");
+  EXPECT_EQ(f[4], "0.67");
+  EXPECT_EQ(f[5], "0.66666666667");
+}
+
 TEST_F(keeping, PgUpAndPgDnStepThroughThisFormsResults) {
   std::unique_ptr<ptysession> t;
   open(t);

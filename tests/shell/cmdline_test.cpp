@@ -13,8 +13,9 @@ namespace {
 std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (const auto* bad = std::get_if<std::string>(&parsed)) return "error: " + *bad;
   const auto& inv = std::get<invocation>(parsed);
-  static constexpr const char* names[] = {"run",   "help", "version", "list", "check",
-                                          "print", "-e",   "eval",    "json", "history"};
+  static constexpr const char* names[] = {"run",    "help",    "version", "list", "check",
+                                          "print",  "-e",      "eval",    "json", "raw",
+                                          "strict", "history", "clear",   "fresh"};
   std::string out = names[static_cast<int>(inv.what)];
   if (inv.file) out += " " + *inv.file;
   for (const auto& e : inv.expressions) out += " [" + e + "]";
@@ -137,6 +138,7 @@ TEST(CommandLine, HelpListsEveryOptionAndWhereFormsAreFound) {
   std::size_t start = 0;
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  EXPECT_TRUE(help.ends_with("\n\nReport faults to: " + std::string(faultaddress) + "\n")) << help;
 }
 
 TEST(CommandLine, VersionFollowsTheGnuConvention) {
