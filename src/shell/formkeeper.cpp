@@ -95,6 +95,16 @@ formkeeper::formkeeper(std::optional<std::string> statefolder, std::string realp
 }
 
 void formkeeper::start(formdb& db) {
+  try {
+    apply(db);
+  } catch (const std::exception& e) {
+    // The start never fails for the sake of what was kept.
+    blocked_ = true;
+    startnote_ = std::string("state not kept: ") + e.what();
+  }
+}
+
+void formkeeper::apply(formdb& db) {
   inputs_ = inputnames(db);
   digest_ = fielddigest(db);
   filename_ = statefilename(realpath_, digest_);
@@ -155,11 +165,16 @@ bool formkeeper::writestate(const formdb& db, std::string& why) {
   return states_->write(filename_, keptform{realpath_, digest_, written_}, why);
 }
 
-std::optional<std::string> formkeeper::finish(const formdb& db) {
-  std::string why;
-  if (writestate(db, why) || statetold_) return std::nullopt;
-  statetold_ = true;
-  return "state not kept: " + why;
+std::optional<std::string> formkeeper::finish(const formdb& db) noexcept {
+  // The last write must not change how the run ends, out of memory least of all.
+  try {
+    std::string why;
+    if (writestate(db, why) || statetold_) return std::nullopt;
+    statetold_ = true;
+    return "state not kept: " + why;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 std::optional<historyrecord> formkeeper::taken(engine& e) {

@@ -71,7 +71,7 @@ class formkeeper {
   void tick(engine& e);
   // At the end, on every way out: the last write. What went wrong, when the
   // frame could not say it any more.
-  std::optional<std::string> finish(const formdb& db);
+  std::optional<std::string> finish(const formdb& db) noexcept;
 
   // The records of this form that it can recall, oldest first (read when
   // first needed).
@@ -81,6 +81,7 @@ class formkeeper {
   bool forget(engine& e, const historyrecord& r);
 
  private:
+  void apply(formdb& db);
   bool writestate(const formdb& db, std::string& why);
   std::optional<historyrecord> taken(engine& e);
   void record(engine& e, const historyrecord& r);
