@@ -145,7 +145,7 @@ void formkeeper::say(engine& e, std::string_view text, notekind kind) {
 }
 
 void formkeeper::changed(const formdb& db) {
-  if (due_ || !how_.restore || blocked_ || sametexts(db, written_)) return;
+  if (due_ || !states_ || !how_.restore || blocked_ || sametexts(db, written_)) return;
   due_ = clock::now() + writedelay;
 }
 

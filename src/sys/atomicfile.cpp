@@ -98,10 +98,10 @@ bool writefileatomic(const std::string& path, std::string_view text, mode_t mode
     d.fd = -1;
     if (closed != 0) return fail(errno);
   }
+  // The folder is not flushed: a crash of the system may then lose the
+  // new name, and the old file, whole, stays. That saves a second wait for
+  // the disk in the main loop, where a busy disk makes each one long.
   if (rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
-  // The new name lasts only once the folder is on the disk too.
-  descriptor folder(open(folderof(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.fd >= 0) fsync(folder.fd);
   return true;
 }
 

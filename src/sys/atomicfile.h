@@ -23,8 +23,8 @@ fileread readfilenofollow(const std::string& path, std::size_t limit);
 
 // Replaces `path` whole, or leaves it as it was: the text goes to a new file
 // in the same folder (mode `mode`), is flushed to the disk (fsync) and
-// renamed over `path`; the folder is flushed too. False with errno's text in
-// `why`. A crash at any moment leaves either the old file or the new one.
+// renamed over `path`. False with errno's text in `why`. A crash at any moment leaves either the
+// old file or the new one.
 bool writefileatomic(const std::string& path, std::string_view text, mode_t mode, std::string& why);
 
 // Makes a folder and any missing folders above it, each new one with
