@@ -34,6 +34,8 @@ int lastcol(const rec::field& f) {
 void putfield(engine& e, const rec::field& f, const std::string& text) {
   storevalue(e.db, f.name, text);
   e.con.writefield(f.row, f.col, f.length, text);
+  // Written here, not by the repaint: the repaint must write it again.
+  if (const auto i = e.db.fieldnumberat(f.row, f.col)) e.changes.mark(*i);
 }
 
 // Types the character at the cursor, without moving it.
