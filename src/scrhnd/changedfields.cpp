@@ -13,24 +13,6 @@ bool sameface(const clockface& a, const clockface& b) noexcept {
   return a.month == b.month && a.day == b.day && a.hours == b.hours && a.minutes == b.minutes;
 }
 
-// Whether every field and fixed text has its cells to itself.
-bool cellsapart(const formdb& db) {
-  struct run {
-    int row, start, end;
-  };
-  std::vector<run> runs;
-  for (const rec::field& f : db.fields())
-    if (f.length > 0) runs.push_back({f.row, f.col, f.col + f.length});
-  for (const rec::txtfield& t : db.txtfields())
-    if (t.length > 0) runs.push_back({t.row, t.col, t.col + t.length});
-  std::sort(runs.begin(), runs.end(), [](const run& a, const run& b) {
-    return std::tie(a.row, a.start) < std::tie(b.row, b.start);
-  });
-  for (std::size_t i = 1; i < runs.size(); ++i)
-    if (runs[i].row == runs[i - 1].row && runs[i].start < runs[i - 1].end) return false;
-  return true;
-}
-
 }  // namespace
 
 void changedfields::mark(std::size_t field) {
@@ -61,8 +43,43 @@ void changedfields::bind(const formdb& db) {
     else
       depends_[i] = *calc == calcfield::pi ? depends::nothing : depends::operands;
   }
-  apart_ = cellsapart(db);
+  group(fields);
   firstno_ = secondno_ = memory_ = std::nullopt;
+}
+
+void changedfields::group(std::span<const rec::field> fields) {
+  // Runs that overlap, directly or through others, form one merged stretch
+  // of a row: sorted by start, a run joins the stretch before it when it
+  // starts before that stretch's end.
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t i = 0; i < fields.size(); ++i)
+    if (fields[i].length > 0) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::tie(fields[a].row, fields[a].col) < std::tie(fields[b].row, fields[b].col);
+  });
+  groupof_.assign(fields.size(), nogroup);
+  groups_.clear();
+  std::size_t first = 0;
+  int reach = 0;
+  const auto close = [&](std::size_t end) {
+    if (end - first < 2) return;
+    std::vector<std::uint32_t>& members =
+        groups_.emplace_back(order.begin() + static_cast<std::ptrdiff_t>(first),
+                             order.begin() + static_cast<std::ptrdiff_t>(end));
+    std::sort(members.begin(), members.end());
+    for (const std::uint32_t i : members)
+      groupof_[i] = static_cast<std::uint32_t>(groups_.size() - 1);
+  };
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const rec::field& f = fields[order[k]];
+    if (k == 0 || f.row != fields[order[k - 1]].row || f.col >= reach) {
+      close(k);
+      first = k;
+      reach = f.col + f.length;
+    }
+    reach = std::max(reach, f.col + f.length);
+  }
+  close(order.size());
 }
 
 void changedfields::addwhere(depends d) {
@@ -85,7 +102,7 @@ const std::vector<std::uint32_t>& changedfields::due(formdb& db, const console& 
     all_ = true;
   }
   const std::vector<formdb::nameid> changed = db.takechangednames();
-  if (all_ || !apart_) {
+  if (all_) {
     all_ = false;
     marked_.clear();
     clock_ = now;
@@ -118,6 +135,11 @@ const std::vector<std::uint32_t>& changedfields::due(formdb& db, const console& 
     if (i < bindings_.size()) due_.push_back(i);
   marked_.clear();
   if (due_.size() != before) {
+    // Fields that share cells are written together, in stored order, so
+    // that their cells end as a whole pass leaves them.
+    for (std::size_t k = before, end = due_.size(); k < end; ++k)
+      if (const std::uint32_t g = groupof_[due_[k]]; g != nogroup)
+        due_.insert(due_.end(), groups_[g].begin(), groups_[g].end());
     std::sort(due_.begin(), due_.end());
     due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
   }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "calc/calcvalue.h"
@@ -15,11 +16,12 @@ namespace quintaro {
 // changed since a pass last wrote them. A field's text changes with its own
 // name's text; a calculator result's with the operands, the memory's with
 // the memory, the clock's with the minute shown; a formula's with any text
-// at all. Everything is due at the first pass, after the window was opened
-// again or records were added, and on a form whose fields share cells (one
-// field's write could then cover another's): there every pass writes every
-// field, as the plain rule does. Code that changes how fields look (their
-// colours, a mark) says so with `mark` or `markall`.
+// at all. Fields that share cells, directly or through others, are due
+// together (the last written wins a cell, and a field without text leaves
+// the characters of those before it). Everything is due at the first pass
+// and after the window was opened again or records were added. Code that
+// changes how fields look (their colours, a mark) or writes a field's cells
+// itself says so with `mark` or `markall`.
 class changedfields {
  public:
   void mark(std::size_t field);
@@ -48,11 +50,14 @@ class changedfields {
   };
 
   void bind(const formdb& db);
+  void group(std::span<const rec::field> fields);
   void addwhere(depends d);
   void addnamed(formdb::nameid name);
 
   std::optional<layout> layout_;
-  bool apart_ = false;  // no field shares a cell with another field or a fixed text
+  static constexpr std::uint32_t nogroup = UINT32_MAX;
+  std::vector<std::uint32_t> groupof_;              // per field: nogroup, or its place in groups_
+  std::vector<std::vector<std::uint32_t>> groups_;  // fields sharing cells, in stored order
   bool all_ = true;
   std::vector<binding> bindings_;
   std::vector<depends> depends_;

@@ -32,11 +32,14 @@ std::unique_ptr<formrig> calculatorform(bool withformulas) {
                {"Note", fieldtype::str, 3, 0, 8},
                {"Twice", fieldtype::real, 4, 0, 12},
                {"Late", fieldtype::real, 4, 14, 12},
-               {"Note", fieldtype::str, 5, 0, 8}});
+               {"Note", fieldtype::str, 5, 0, 8},
+               // Sharing cells with the fields named Note.
+               {"Over", fieldtype::str, 3, 4, 8},
+               {"Quo", fieldtype::real, 5, 4, 8}});
   r->text(6, 0, 5, "Hello");
   if (withformulas) {
-    for (const auto& [name, text] : {std::pair{"Twice", "FirstNo * 2 + Memory"},
-                                     std::pair{"Late", "Twice - Sum + Note"}}) {
+    for (const auto& [name, text] :
+         {std::pair{"Twice", "FirstNo * 2 + Memory"}, std::pair{"Late", "Twice - Sum + Note"}}) {
       rec::formula f;
       f.name = name;
       f.text = text;
@@ -53,20 +56,21 @@ std::unique_ptr<formrig> calculatorform(bool withformulas) {
 TEST(ChangedFields, EveryWholePassShowsWhatWritingEveryFieldShows) {
   std::mt19937 rng(32);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const char* names[] = {"FirstNo", "SecondNo", "Memory", "Note", "Sum"};
+  const char* names[] = {"FirstNo", "SecondNo", "Memory", "Note", "Sum", "Over"};
   for (const bool withformulas : {false, true}) {
     SCOPED_TRACE(withformulas ? "with formulas" : "without formulas");
     auto kept = calculatorform(withformulas), fresh = calculatorform(withformulas);
     for (int step = 0; step < 400; ++step) {
       const int action = pick(0, 5);
-      const std::string name = names[pick(0, 4)];
+      const std::string name = names[pick(0, 5)];
       const std::string text = pick(0, 4) == 0 ? "x" : std::to_string(pick(-99, 999));
       const int minute = pick(0, 59);
+      const int mark = pick(0, 13);
       for (formrig* r : {kept.get(), fresh.get()}) {
         if (action <= 1) r->db.recordvalue(name, text);
         if (action == 2) r->db.removevalues(name);
         if (action == 3) r->mb.setclock({2026, 12, 25, 14, minute, 0, 0});
-        if (action == 4) r->e.changes.mark(static_cast<std::size_t>(pick(0, 11) % 12));
+        if (action == 4) r->e.changes.mark(static_cast<std::size_t>(mark));
       }
       showfields(kept->e);
       engine once{fresh->db, fresh->con};
@@ -89,8 +93,10 @@ TEST(ChangedFields, ATextChangeMakesDueOnlyTheFieldsThatShowIt) {
     const char* name;
     due fields;
   };
-  for (const row& c : {row{"Note", {8, 11}}, row{"FirstNo", {0, 3, 4}}, row{"Memory", {2}},
-                       row{"Sum", {3}}, row{"Other", {}}}) {
+  // A field sharing cells with one due is due with it.
+  for (const row& c :
+       {row{"Note", {8, 11, 12, 13}}, row{"FirstNo", {0, 3, 4, 11, 13}}, row{"Memory", {2}},
+        row{"Sum", {3}}, row{"Over", {8, 12}}, row{"Other", {}}}) {
     r->db.recordvalue(c.name, "5");
     EXPECT_EQ(r->e.changes.due(r->db, r->con, now), c.fields) << c.name;
     r->e.changes.allwritten();
@@ -99,7 +105,7 @@ TEST(ChangedFields, ATextChangeMakesDueOnlyTheFieldsThatShowIt) {
   EXPECT_EQ(r->e.changes.due(r->db, r->con, readclock(r->con)), (due{6, 7})) << "the minute";
   r->e.changes.allwritten();
   r->e.changes.markall();
-  EXPECT_EQ(r->e.changes.due(r->db, r->con, readclock(r->con)).size(), 12u) << "markall";
+  EXPECT_EQ(r->e.changes.due(r->db, r->con, readclock(r->con)).size(), 14u) << "markall";
 }
 
 }  // namespace
