@@ -117,6 +117,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # Depends computed from the libraries the program links (needs dpkg-shlibdeps
 # from dpkg-dev, and file).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded when the terminal is set up, so no linked library names it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${QUINTARO_TINFO_PACKAGE}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Type two operands and watch sixteen results (eight computed from X and Y,
 seven from X alone, and pi), the memory and the clock follow every
