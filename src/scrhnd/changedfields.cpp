@@ -98,7 +98,8 @@ const std::vector<std::uint32_t>& changedfields::due(formdb& db, const console& 
                        db.txtfields().size()};
   if (layout_ != current) {
     layout_ = current;
-    bind(db);
+    // Bound when a pass first needs to know: the first pass writes all.
+    bindings_.clear();
     all_ = true;
   }
   const std::vector<formdb::nameid> changed = db.takechangednames();
@@ -106,10 +107,13 @@ const std::vector<std::uint32_t>& changedfields::due(formdb& db, const console& 
     all_ = false;
     marked_.clear();
     clock_ = now;
-    due_.resize(bindings_.size());
+    due_.resize(current.fields);
     for (std::uint32_t i = 0; i < due_.size(); ++i) due_[i] = i;
     return due_;
   }
+  const bool newminute = !clock_ || !sameface(*clock_, now);
+  if (changed.empty() && marked_.empty() && !newminute) return due_;
+  if (bindings_.size() != current.fields) bind(db);
   const std::size_t before = due_.size();
   if (!changed.empty()) {
     // Names that no record carried at the last look may have one now.
@@ -127,7 +131,7 @@ const std::vector<std::uint32_t>& changedfields::due(formdb& db, const console& 
     if (memory) addwhere(depends::memory);
     if (db.compiledformulas() != nullptr) addwhere(depends::formula);
   }
-  if (!clock_ || !sameface(*clock_, now)) {
+  if (newminute) {
     clock_ = now;
     addwhere(depends::clock);
   }

@@ -33,12 +33,17 @@ class changedfields {
   // A pass wrote every field due; until then they all stay due.
   void allwritten() noexcept { due_.clear(); }
 
-  // How a field's text is found, bound to its name at the first pass.
+  // How a field's text is found, bound to its name at the first pass that
+  // writes only what is due.
   struct binding {
     formdb::nameid name{};
     bool plain = false;  // an input field's own text, no formula, no calculator field
   };
-  const binding& of(std::size_t field) const noexcept { return bindings_[field]; }
+  // Unbound (before the first pass that needs it): found by name.
+  const binding& of(std::size_t field) const noexcept {
+    static constexpr binding byname{};
+    return field < bindings_.size() ? bindings_[field] : byname;
+  }
 
  private:
   enum class depends : std::uint8_t { own, operands, memory, clock, formula, nothing };
