@@ -163,6 +163,7 @@ class formulaloader {
     std::sort(p.byname_.begin(), p.byname_.end(),
               [](const auto& a, const auto& b) { return shorterorbefore(a.field, b.field); });
     p.values_.assign(p.slots_.size(), 0.0);
+    p.whys_.assign(records_.size(), {});
     p.stack_.assign(depth, 0.0);
   }
 
@@ -200,19 +201,35 @@ void formulaprogram::evaluate(const formdb& db) {
   }
   for (const entry& e : entries_) {
     stoppedin_ = e.result;
-    values_[e.result] = runformula(e.code, values_, stack_).value_or(none);
+    values_[e.result] = runformula(e.code, values_, stack_, &whys_[e.result]).value_or(none);
   }
   stoppedin_.reset();
 }
 
-std::optional<std::optional<double>> formulaprogram::resultof(std::string_view field) const {
+const formulaprogram::named* formulaprogram::find(std::string_view field) const {
   const auto it = std::lower_bound(
       byname_.begin(), byname_.end(), field,
       [](const named& n, std::string_view f) { return shorterorbefore(n.field, f); });
-  if (it == byname_.end() || it->field != field) return std::nullopt;
+  return it == byname_.end() || it->field != field ? nullptr : &*it;
+}
+
+std::optional<std::optional<double>> formulaprogram::resultof(std::string_view field) const {
+  const named* it = find(field);
+  if (!it) return std::nullopt;
   const double v = values_[it->result];
   if (std::isnan(v)) return std::optional<double>{};
   return std::optional<double>{v};
+}
+
+std::optional<formulaprogram::noresult> formulaprogram::whynone(std::string_view field) const {
+  const named* it = find(field);
+  if (!it || !std::isnan(values_[it->result])) return std::nullopt;
+  const formulawhy& why = whys_[it->result];
+  if (why.reason != formulanoresult::novalue)
+    return noresult{why.reason, std::string(formulanoresulttext(why.reason))};
+  const slot& s = slots_[why.name];
+  return noresult{why.reason, formulanametext(s.name) +
+                                  (s.from == source::input ? " has no value" : " has no result")};
 }
 
 void evaluateformulas(formdb& db) {

@@ -34,6 +34,14 @@ class formulaprogram {
   // The result of the field's formula as of the last evaluation (none inside
   // when it had no result); none outside when no formula names the field.
   std::optional<std::optional<double>> resultof(std::string_view field) const;
+  // Why the field's formula had no result at the last evaluation: none when
+  // it had one (or no formula names the field). A name without a value is
+  // named: "Rate has no value", "Quo has no result".
+  struct noresult {
+    formulanoresult reason;
+    std::string text;
+  };
+  std::optional<noresult> whynone(std::string_view field) const;
   // The formula (its place among the database's formula records) whose
   // computation the last evaluation stopped in with a run-time error.
   std::optional<std::size_t> stoppedin() const noexcept { return stoppedin_; }
@@ -59,10 +67,13 @@ class formulaprogram {
     std::uint32_t result;
   };
 
+  const named* find(std::string_view field) const;
+
   std::vector<slot> slots_;
-  std::vector<entry> entries_;  // in the order of evaluation
-  std::vector<named> byname_;   // sorted by field name
-  std::vector<double> values_;  // per slot; a NaN where there is none
+  std::vector<entry> entries_;    // in the order of evaluation
+  std::vector<named> byname_;     // sorted by field name
+  std::vector<double> values_;    // per slot; a NaN where there is none
+  std::vector<formulawhy> whys_;  // per formula's slot, where its value is a NaN
   std::vector<double> stack_;
   std::optional<std::size_t> stoppedin_;
 };

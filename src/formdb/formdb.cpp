@@ -18,7 +18,8 @@ formdb::formdb(const formdb& other)
       refused_(other.refused_),
       unchecked_(other.unchecked_),
       changed_(other.changed_),
-      program_(other.program_) {
+      program_(other.program_),
+      formats_(other.formats_) {
   for (nameentry& entry : names_) entry.values.clear();
   auto& values = of<rec::value>();
   for (auto it = values.begin(); it != values.end(); ++it)
@@ -68,6 +69,7 @@ void formdb::add(rec::record r) {
             cells_.reset();
           }
           if constexpr (std::is_same_v<kind, rec::formula>) entryfor(x.name).formula = true;
+          if constexpr (std::is_same_v<kind, rec::notab>) entryfor(x.name).notab = true;
           of<kind>().push_back(std::move(x));
         }
       },
@@ -206,6 +208,19 @@ std::optional<std::size_t> formdb::firstrefused(std::size_t count, textcheck che
 std::optional<rec::windowsize> formdb::windowsize() const noexcept {
   if (of<rec::windowsize>().empty()) return std::nullopt;
   return of<rec::windowsize>().front();
+}
+
+bool formdb::tabstop(std::string_view name) const noexcept {
+  if (!hasnotab()) return true;
+  const auto id = idof(name);
+  return !id || !names_[id->index].notab;
+}
+
+std::optional<std::size_t> formdb::firsttabstop() const noexcept {
+  const auto all = fields();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (tabstop(all[i].name)) return i;
+  return std::nullopt;
 }
 
 bool formdb::hasformula(std::string_view name) const noexcept {

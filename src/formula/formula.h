@@ -87,20 +87,45 @@ struct formulaerror {
 std::variant<compiledformula, formulaerror> compileformula(std::string_view text);
 
 // A formula that reads no field (numbers, operators, functions, pi): any name
-// in it is refused as unknown.
+// in it is refused as unknown. Its text is UTF-8 (a form's formulas are
+// code page 437), which only the naming of a bad character tells.
 std::variant<compiledformula, formulaerror> compileexpression(std::string_view text);
+
+// Why a run had no result.
+enum class formulanoresult : std::uint8_t {
+  novalue,  // a name without a value
+  divisionbyzero,
+  modbyzero,
+  zeropower,      // 0 to a negative power
+  negativepower,  // a negative number to a power that is not whole
+  rounddecimals,  // round's decimals not whole from -15 to 15
+  sqrtdomain,
+  lndomain,
+  logdomain,
+  asindomain,
+  acosdomain,
+  notanumber,
+};
+struct formulawhy {
+  formulanoresult reason = formulanoresult::notanumber;
+  std::uint32_t name = 0;  // novalue: the `name` step's arg
+};
+
+// The reason's words: "division by zero", "outside the domain of sqrt"...;
+// for novalue "a name has no value" (the caller knows which name).
+std::string_view formulanoresulttext(formulanoresult reason);
 
 // Runs the steps, `values` indexed by the `name` steps' args (a NaN for a
 // name without a value) and `stack` with room for stackdepth numbers. No
 // result for a name without a value on the way taken, a zero divisor, a
-// function outside its domain or any result that would be not-a-number; a
-// sum, difference, product or quotient out of range raises the real
-// services' run-time error.
+// function outside its domain or any result that would be not-a-number
+// (why, into `why` when given); a sum, difference, product or quotient out
+// of range raises the real services' run-time error.
 std::optional<double> runformula(const compiledformula& f, std::span<const double> values,
-                                 std::span<double> stack);
+                                 std::span<double> stack, formulawhy* why = nullptr);
 
 // The same for a formula without names, on a stack of its own.
-std::optional<double> runformula(const compiledformula& f);
+std::optional<double> runformula(const compiledformula& f, formulawhy* why = nullptr);
 
 // A name fit for a message: a plain word as it stands, anything else quoted
 // (text/quoted.h), so no byte of it can reach a terminal as a control.

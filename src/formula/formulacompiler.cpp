@@ -35,7 +35,7 @@ formulaop comparison(std::string_view op) {
 // Every rule gives false once error_ is set; nesting is capped by depth_.
 class compiler {
  public:
-  explicit compiler(std::string_view text) : lex_(text) {}
+  compiler(std::string_view text, bool utf8) : lex_(text, utf8), utf8_(utf8) {}
 
   std::variant<compiledformula, formulaerror> run() {
     advance();
@@ -60,7 +60,7 @@ class compiler {
   }
   // The token is not what `expected` says; a bad character names itself.
   bool unexpected(std::string expected) {
-    if (tok_.kind == tokenkind::bad) return fail(describe(tok_));
+    if (tok_.kind == tokenkind::bad) return fail(describe(tok_, utf8_));
     return fail(std::move(expected));
   }
 
@@ -256,6 +256,7 @@ class compiler {
   }
 
   lexer lex_;
+  bool utf8_ = false;
   token tok_;
   compiledformula out_;
   std::size_t height_ = 0;
@@ -265,15 +266,23 @@ class compiler {
 
 }  // namespace
 
-std::variant<compiledformula, formulaerror> compileformula(std::string_view text) {
+namespace {
+
+std::variant<compiledformula, formulaerror> compiletext(std::string_view text, bool utf8) {
   if (text.size() > maxformulalength)
     return formulaerror{maxformulalength, "the formula is longer than " +
                                               std::to_string(maxformulalength) + " characters"};
-  return compiler(text).run();
+  return compiler(text, utf8).run();
+}
+
+}  // namespace
+
+std::variant<compiledformula, formulaerror> compileformula(std::string_view text) {
+  return compiletext(text, false);
 }
 
 std::variant<compiledformula, formulaerror> compileexpression(std::string_view text) {
-  auto compiled = compileformula(text);
+  auto compiled = compiletext(text, true);
   if (const auto* f = std::get_if<compiledformula>(&compiled); f && !f->names.empty())
     return formulaerror{f->names.front().at,
                         "unknown name " + formulanametext(f->names.front().name)};

@@ -109,10 +109,70 @@ std::optional<double> oneoperand(formulaop op, double x) {
   }
 }
 
+// Why `op` on these operands gave none; not-a-number where its own guard
+// held.
+formulanoresult whynone(formulaop op, double a, double y) {
+  using enum formulanoresult;
+  switch (op) {
+    case formulaop::divide:
+      return iszero(y) ? divisionbyzero : notanumber;
+    case formulaop::mod:
+      return iszero(y) ? modbyzero : notanumber;
+    case formulaop::power:
+      if (iszero(a) && real::less(y, 0.0)) return zeropower;
+      return real::less(a, 0.0) && std::trunc(y) != y ? negativepower : notanumber;
+    case formulaop::roundto:
+      return std::trunc(y) != y || real::less(y, -15.0) || real::less(15.0, y) ? rounddecimals
+                                                                               : notanumber;
+    case formulaop::sqrt:
+      return real::less(y, 0.0) ? sqrtdomain : notanumber;
+    case formulaop::ln:
+      return real::less(0.0, y) ? notanumber : lndomain;
+    case formulaop::log:
+      return real::less(0.0, y) ? notanumber : logdomain;
+    case formulaop::asin:
+      return within(y, -1.0, 1.0) ? notanumber : asindomain;
+    case formulaop::acos:
+      return within(y, -1.0, 1.0) ? notanumber : acosdomain;
+    default:
+      return notanumber;
+  }
+}
+
 }  // namespace
 
+std::string_view formulanoresulttext(formulanoresult reason) {
+  switch (reason) {
+    case formulanoresult::novalue:
+      return "a name has no value";
+    case formulanoresult::divisionbyzero:
+      return "division by zero";
+    case formulanoresult::modbyzero:
+      return "mod by zero";
+    case formulanoresult::zeropower:
+      return "zero to a negative power";
+    case formulanoresult::negativepower:
+      return "a negative number to a power that is not whole";
+    case formulanoresult::rounddecimals:
+      return "decimals of round not whole from -15 to 15";
+    case formulanoresult::sqrtdomain:
+      return "outside the domain of sqrt";
+    case formulanoresult::lndomain:
+      return "outside the domain of ln";
+    case formulanoresult::logdomain:
+      return "outside the domain of log";
+    case formulanoresult::asindomain:
+      return "outside the domain of asin";
+    case formulanoresult::acosdomain:
+      return "outside the domain of acos";
+    case formulanoresult::notanumber:
+      break;
+  }
+  return "not a number";
+}
+
 std::optional<double> runformula(const compiledformula& f, std::span<const double> values,
-                                 std::span<double> stack) {
+                                 std::span<double> stack, formulawhy* why) {
   std::size_t top = 0;  // the numbers on the stack
   std::size_t next = 0;
   while (next < f.steps.size()) {
@@ -122,7 +182,10 @@ std::optional<double> runformula(const compiledformula& f, std::span<const doubl
         stack[top++] = f.numbers[s.arg];
         continue;
       case formulaop::name:
-        if (std::isnan(values[s.arg])) return std::nullopt;
+        if (std::isnan(values[s.arg])) {
+          if (why) *why = {formulanoresult::novalue, s.arg};
+          return std::nullopt;
+        }
         stack[top++] = values[s.arg];
         continue;
       case formulaop::jump:
@@ -135,21 +198,25 @@ std::optional<double> runformula(const compiledformula& f, std::span<const doubl
         break;
     }
     std::optional<double> r;
+    double y = stack[top - 1];
     if (takestwo(s.op)) {
-      const double y = stack[--top];
+      y = stack[--top];
       r = twooperands(s.op, stack[top - 1], y);
     } else {
-      r = oneoperand(s.op, stack[top - 1]);
+      r = oneoperand(s.op, y);
     }
-    if (!r || std::isnan(*r)) return std::nullopt;
+    if (!r || std::isnan(*r)) {
+      if (why) *why = {r ? formulanoresult::notanumber : whynone(s.op, stack[top - 1], y)};
+      return std::nullopt;
+    }
     stack[top - 1] = *r;
   }
   return stack[0];
 }
 
-std::optional<double> runformula(const compiledformula& f) {
+std::optional<double> runformula(const compiledformula& f, formulawhy* why) {
   std::vector<double> stack(std::max<std::size_t>(f.stackdepth, 1));
-  return runformula(f, {}, stack);
+  return runformula(f, {}, stack, why);
 }
 
 }  // namespace quintaro

@@ -80,9 +80,9 @@ bool verticalmove(engine& e, Search search, candidate start) {
 }
 
 bool gohome(engine& e) {
-  const auto fields = e.db.fields();
-  if (fields.empty()) return false;
-  const rec::field& first = fields.front();
+  const auto stop = e.db.firsttabstop();
+  if (!stop) return false;
+  const rec::field& first = e.db.fields()[*stop];
   if (!setactfield(e, first.name)) return false;
   e.con.setcursor(first.row, first.col);
   return true;

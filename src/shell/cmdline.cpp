@@ -67,8 +67,8 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
       if (!shown) shown = o->what;
       continue;
     }
-    if (o->what == command::json) {
-      inv.json = true;
+    if (o->what == command::json || o->what == command::raw || o->what == command::strict) {
+      (o->what == command::json ? inv.json : o->what == command::raw ? inv.raw : inv.strict) = true;
       continue;
     }
     if (inv.what != command::run && inv.what != o->what)
@@ -92,6 +92,9 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
     // Otherwise the FILE given elsewhere (before it, or after --) is the option's.
   }
   if (inv.json && inv.what != command::eval) return "option '--json' goes only with '--eval'";
+  if (inv.raw && inv.what != command::eval) return "option '--raw' goes only with '--eval'";
+  if (inv.raw && inv.json) return "options '--raw' and '--json' cannot be combined";
+  if (inv.strict && inv.what != command::check) return "option '--strict' goes only with '--check'";
   if (inv.what == command::eval && optionoperand)
     std::rotate(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand),
                 operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand) + 1);
@@ -120,11 +123,14 @@ std::string helptext() {
       "Usage: quintaro [FILE]\n"
       "       quintaro --print [FILE]\n"
       "       quintaro -e EXPR...\n"
-      "       quintaro --eval FORM [--json] [NAME=VALUE]...\n"
+      "       quintaro --eval FORM [--json|--raw] [NAME=VALUE]...\n"
+      "       quintaro --check FILE [--strict]\n"
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE; without one, QUINTARO.FMT of the current folder, else of\n"
-      "$XDG_CONFIG_HOME/quintaro (~/.config/quintaro), else the installed one.\n"
+      "$XDG_CONFIG_HOME/quintaro (~/.config/quintaro), of the site's\n"
+      "$XDG_CONFIG_DIRS/quintaro (/etc/xdg/quintaro), the installed one, or of\n"
+      "$XDG_DATA_DIRS/quintaro (/usr/local/share/quintaro, /usr/share/quintaro).\n"
       "A FILE without '/' that is no file here is a form's name (see --list).\n"
       "\n";
   const auto leftof = [](const cmdoption& o) {
@@ -142,7 +148,10 @@ std::string helptext() {
   }
   text +=
       "\n"
-      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end.\n";
+      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end.\n"
+      "\n"
+      "Report faults to: " +
+      std::string(faultaddress) + "\n";
   return text;
 }
 

@@ -29,6 +29,7 @@
 #include "shell/expr/evalexpr.h"
 #include "shell/formcheck.h"
 #include "shell/formsearch.h"
+#include "shell/formwarnings.h"
 #include "shell/lastwords.h"
 #include "shell/loadform.h"
 #include "shell/printresult.h"
@@ -75,7 +76,8 @@ quintaro::formplaces places() {
   if (error || !program.is_absolute())
     program = std::filesystem::path(QUINTARO_BINDIR) / "quintaro";
   return quintaro::findplaces(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), program,
-                              QUINTARO_DATA_FROM_BIN);
+                              QUINTARO_DATA_FROM_BIN, std::getenv("XDG_CONFIG_DIRS"),
+                              std::getenv("XDG_DATA_DIRS"));
 }
 
 // --list: name, file and title, separated by tabs.
@@ -114,7 +116,7 @@ int evaluate(const quintaro::invocation& inv, const std::string& file) {
   if (inv.json) return print(fieldjson(fields));
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  return print(fieldlines(fields, utf8));
+  return print(fieldlines(fields, utf8, inv.raw));
 }
 
 // The form a mode runs: a name that is no file here is looked up among the
@@ -139,7 +141,9 @@ int check(const quintaro::invocation& inv) {
     tell(*bad);
     return exitstatus::cannotstart;
   }
-  return exitstatus::ended;
+  const auto warnings = formwarnings(*file);
+  for (const std::string& w : warnings) tell(w);
+  return inv.strict && !warnings.empty() ? exitstatus::warned : exitstatus::ended;
 }
 
 int evalmode(const quintaro::invocation& inv) {
@@ -208,7 +212,7 @@ int interactive(const quintaro::invocation& inv) {
   return printout(out, *resultout);
 }
 
-// Each command's mode; `json` only qualifies --eval and never reaches here.
+// Each command's mode; `json`, `raw` and `strict` only qualify others and never reach here.
 struct mode {
   quintaro::command what;
   int (*run)(const quintaro::invocation&);

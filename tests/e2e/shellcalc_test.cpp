@@ -209,7 +209,6 @@ TEST(quintaroexpressions, EachGivesItsNumberText) {
       {"2 >= 2", "1"},
       {"if(1 < 2, 10, 20)", "10"},
       {"if(0, 1/0, 5)", "5"},
-      {"10^400", "1.7976931349E+308"},
       {"1e", "1"},
   };
   for (const row& r : rows) {
@@ -236,12 +235,23 @@ TEST(quintaroexpressions, EachFaultIsAnEmptyLineAndOneLineOnStandardError) {
       {"foo(1)", ":1: unknown function foo", 2},
       {"", ":1: the expression is empty", 2},
       {"   ", ":4: the expression is empty", 2},
-      {"1\x1b[2J", ":2: unexpected character 27", 2},
-      // No result.
-      {"1/0", ": no result", 1},
-      {"sqrt(-1)", ": no result", 1},
-      {"ln(0)", ": no result", 1},
-      {"asin(2)", ": no result", 1},
+      {"1\x1b[2J", ":2: unexpected character U+001B", 2},
+      // Columns count characters, not bytes.
+      {"1+\"\xc3\xa9\xc3\xa9\"+$", ":8: unexpected character '$'", 2},
+      {"2*\xcf\x80", ":3: unexpected character U+03C0 '\xcf\x80'", 2},
+      // No result, and why.
+      {"1/0", ": no result: division by zero", 1},
+      {"sqrt(-1)", ": no result: outside the domain of sqrt", 1},
+      {"ln(0)", ": no result: outside the domain of ln", 1},
+      {"asin(2)", ": no result: outside the domain of asin", 1},
+      {"mod(7,0)", ": no result: mod by zero", 1},
+      {"round(1,400)", ": no result: decimals of round not whole from -15 to 15", 1},
+      // Infinity has no number text: out of range, never the largest number.
+      {"1e400", ": Run-time error 1023: Arithmetic result out of range", 1},
+      {"-1e400", ": Run-time error 1023: Arithmetic result out of range", 1},
+      {"exp(1000)", ": Run-time error 1023: Arithmetic result out of range", 1},
+      {"10^400", ": Run-time error 1023: Arithmetic result out of range", 1},
+      {"2^1024", ": Run-time error 1023: Arithmetic result out of range", 1},
       {"1 < 2 < 3", ":7: comparisons do not chain", 2},
       // Run-time errors.
       {"1e200 * 1e200", ": Run-time error 1023: Arithmetic result out of range", 1},
@@ -268,12 +278,12 @@ TEST(quintaroexpressions, EveryOneIsTriedAndTheWorstFaultGivesTheStatus) {
       {{"-e", "1+1", "-e", "6*7"}, "2\n42\n", "", 0},
       {{"-e", "1+1", "-e", "1/0", "-e", "2*", "-e", "3"},
        "2\n\n\n3\n",
-       "quintaro: -e:2: no result\n"
+       "quintaro: -e:2: no result: division by zero\n"
        "quintaro: -e:3:3: expected a number, a name or '(' at the end\n",
        2},
       {{"-e1/0", "--expression", "1e200*1e200", "--expression=4"},
        "\n\n4\n",
-       "quintaro: -e:1: no result\n"
+       "quintaro: -e:1: no result: division by zero\n"
        "quintaro: -e:2: Run-time error 1023: Arithmetic result out of range\n",
        1},
       {{"-e", "-1", "-e", "--help"}, "-1\n\n", "quintaro: -e:2:3: unknown name help\n", 2},
@@ -301,7 +311,7 @@ TEST(quintaroexpressions, StandardInputGivesOneLineForEachLineThatIsNotBlank) {
        "1+1\n\n2 *\n  \t\n10/4\r\nln(0)\n7",
        "2\n\n2.5\n\n7\n",
        "quintaro: -:3:4: expected a number, a name or '(' at the end\n"
-       "quintaro: -:6: no result\n",
+       "quintaro: -:6: no result: outside the domain of ln\n",
        2},
       {"between expressions", {"-e", "1", "-e", "-", "-e", "3"}, "2\n", "1\n2\n3\n", "", 0},
       {"nothing", {"-e", "-"}, "", "", "", 0},
@@ -342,7 +352,7 @@ TEST(quintaroexpressions, ServesAsACoprocess) {
   const ran end = c.finish();
   EXPECT_EQ(end.out, "");
   EXPECT_EQ(end.err,
-            "quintaro: -:2: no result\n"
+            "quintaro: -:2: no result: division by zero\n"
             "quintaro: -:4:1: unknown name nosuch\n");
   EXPECT_EQ(end.status, 2);
 }
