@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "calc/calcfields.h"
+#include "calc/fieldformats.h"
 
 namespace quintaro {
 
@@ -35,7 +36,8 @@ void changedfields::bind(const formdb& db) {
     if (db.hasformula(name))
       depends_[i] = depends::formula;
     else if (!calc)
-      b.plain = true;
+      // A format for it would be the value's business: found by name then.
+      b.plain = db.formats() == nullptr || db.formats()->of(name) == nullptr;
     else if (*calc == calcfield::memory)
       depends_[i] = depends::memory;
     else if (*calc == calcfield::date || *calc == calcfield::time)
