@@ -181,12 +181,15 @@ fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name
   const fieldformats* formats = db.formats();
   const numberformat* code = formats ? formats->of(name) : nullptr;
   // A formula is never for a calculator field, so it may be looked for first.
-  if (const auto* formulas = db.compiledformulas())
+  if (const auto* formulas = db.compiledformulas()) {
+    if (const auto text = formulas->textof(name))
+      return {std::string(*text), std::string(*text), false};
     if (const auto result = formulas->resultof(name)) {
       if (!*result) return {"", "", false};
       std::string raw = shown(**result);
       return {code ? formatnumber(**result, *code) : raw, raw, true};
     }
+  }
   if (const auto field = calcfieldof(name)) {
     if (code && isresult(*field))
       if (const auto number = resultnumber(in, *field))
