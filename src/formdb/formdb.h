@@ -26,6 +26,7 @@ using fieldname = std::string;
 using statusmode = std::string_view;
 
 class formulaprogram;  // calc/formulas.h
+class cellindex;       // formdb/cellindex.h
 class fieldformats;    // calc/fieldformats.h
 
 // The record kinds of the form database.
@@ -274,9 +275,6 @@ class formdb {
       return std::hash<std::string_view>{}(s);
     }
   };
-  // The fields by cell, built at the first lookup after a field was added.
-  struct cellindex;
-
   nameentry& entryfor(std::string_view name);
   void textchanged(nameentry& entry, std::uint32_t id);
   const cellindex& cells() const;
@@ -284,6 +282,7 @@ class formdb {
   sequences<rec::anykind>::type records_;
   std::unordered_map<std::string, std::uint32_t, namehash, std::equal_to<>> ids_;
   std::vector<nameentry> names_;
+  // The fields by cell, built at the first lookup after a field was added.
   mutable std::shared_ptr<const cellindex> cells_;
   mutable textcheck check_ = nullptr;
   mutable std::set<std::uint32_t> refused_;  // first fields of the names refused

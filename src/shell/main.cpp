@@ -76,7 +76,8 @@ quintaro::formplaces places() {
   if (error || !program.is_absolute())
     program = std::filesystem::path(QUINTARO_BINDIR) / "quintaro";
   return quintaro::findplaces(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), program,
-                              QUINTARO_DATA_FROM_BIN);
+                              QUINTARO_DATA_FROM_BIN, std::getenv("XDG_CONFIG_DIRS"),
+                              std::getenv("XDG_DATA_DIRS"));
 }
 
 // --list: name, file and title, separated by tabs.
@@ -198,6 +199,7 @@ int interactive(const quintaro::invocation& inv) {
     out = runprogram(db, con);
   } catch (const fatalsignal& s) {
     out = {128 + s.signal, {}};
+    if (!s.reason.empty()) out.messages.push_back(s.reason);
   } catch (const std::bad_alloc&) {
     // Not even the error stop's outcome could be made: its end all the same.
     terminal->restore();
