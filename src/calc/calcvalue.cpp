@@ -212,7 +212,13 @@ std::optional<std::string> screentext(const formdb& db, const calcinputs& in,
                                       const rec::field& field) {
   fieldvalue v = valueof(db, in, field.name);
   if (!v.shown || !v.number) return std::move(v.shown);
-  return fitresult(*v.shown, static_cast<std::size_t>(std::max<int>(field.length, 0)));
+  const auto cells = static_cast<std::size_t>(std::max<int>(field.length, 0));
+  std::string fitted = fitresult(*v.shown, cells);
+  // A formatted number stands at the right of its cells, as in a column of figures.
+  const fieldformats* formats = db.formats();
+  if (formats && formats->of(field.name) && fitted.size() < cells)
+    fitted.insert(0, cells - fitted.size(), ' ');
+  return fitted;
 }
 
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now,
