@@ -181,12 +181,15 @@ fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name
   const fieldformats* formats = db.formats();
   const numberformat* code = formats ? formats->of(name) : nullptr;
   // A formula is never for a calculator field, so it may be looked for first.
-  if (const auto* formulas = db.compiledformulas())
+  if (const auto* formulas = db.compiledformulas()) {
+    if (const auto text = formulas->textof(name))
+      return {std::string(*text), std::string(*text), false};
     if (const auto result = formulas->resultof(name)) {
       if (!*result) return {"", "", false};
       std::string raw = shown(**result);
       return {code ? formatnumber(**result, *code) : raw, raw, true};
     }
+  }
   if (const auto field = calcfieldof(name)) {
     if (code && isresult(*field))
       if (const auto number = resultnumber(in, *field))
@@ -209,7 +212,13 @@ std::optional<std::string> screentext(const formdb& db, const calcinputs& in,
                                       const rec::field& field) {
   fieldvalue v = valueof(db, in, field.name);
   if (!v.shown || !v.number) return std::move(v.shown);
-  return fitresult(*v.shown, static_cast<std::size_t>(std::max<int>(field.length, 0)));
+  const auto cells = static_cast<std::size_t>(std::max<int>(field.length, 0));
+  std::string fitted = fitresult(*v.shown, cells);
+  // A formatted number stands at the right of its cells, as in a column of figures.
+  const fieldformats* formats = db.formats();
+  if (formats && formats->of(field.name) && fitted.size() < cells)
+    fitted.insert(0, cells - fitted.size(), ' ');
+  return fitted;
 }
 
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now,
