@@ -121,12 +121,15 @@ fi
 if command -v fish >/dev/null 2>&1; then
   # As a desktop session's XDG_DATA_DIRS has it; without it, the README's line.
   for setup in "XDG_DATA_DIRS=/usr/local/share:/usr/share" ""; do
-    line=""
-    [ -z "$setup" ] && line="set -a fish_complete_path /usr/local/share/fish/vendor_completions.d;"
+    line="" what=$setup
+    if [ -z "$setup" ]; then
+      line="set -a fish_complete_path /usr/local/share/fish/vendor_completions.d;"
+      what="the README line"
+    fi
     got=$(cd "$tmp/empty" && env -u XDG_DATA_DIRS $setup HOME="$tmp/empty" XDG_CONFIG_HOME="$tmp/empty" \
           PATH="/usr/local/bin:$PATH" timeout 60 fish -c "$line complete -C 'quintaro --ch'" 2>&1)
     [ "$got" = "--check	check that a form would run" ] ||
-      fail "fish completes from /usr/local (${setup:-the README's line}): $got"
+      fail "fish completes from /usr/local ($what): $got"
   done
 else
   echo "note: no fish here; its completion under /usr/local was not tried"
@@ -136,12 +139,10 @@ fi
 # make clean works for them.
 make -s -C "$tmp/tree" uninstall >"$work/uninstall.log" 2>&1 ||
   fail "make uninstall as root: $(cat "$work/uninstall.log")"
-after=$(find /usr/local | sort)
-[ "$before" = "$after" ] ||
-  fail "make uninstall does not leave /usr/local as it was: $(printf '%s\n' "$before" | diff - /dev/fd/3 3<<EOF2
-$after
-EOF2
-)"
+find /usr/local | sort >"$work/after"
+printf '%s\n' "$before" >"$work/before"
+cmp -s "$work/before" "$work/after" ||
+  fail "make uninstall does not leave /usr/local as it was: $(diff "$work/before" "$work/after")"
 left=$(rootfiles)
 [ -z "$left" ] || fail "make uninstall as root leaves files of root's in the tree: $left"
 asuser make -s -C "$tmp/tree" clean >"$work/clean.log" 2>&1 || fail "make clean as the user: $(cat "$work/clean.log")"

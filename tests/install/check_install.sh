@@ -128,7 +128,7 @@ shared	$prefix/site/quintaro/Shared.fmt"
   status=$?
   [ "$status" -eq 2 ] && printf '%s\n' "$out" | grep -q "not a terminal" ||
     fail "FIFOs named QUINTARO.FMT are not passed over (status $status): $out"
-  rm -r "$prefix/empty/QUINTARO.FMT" "$prefix/etc" "$prefix/site"
+  rm -r "${prefix:?}/empty/QUINTARO.FMT" "${prefix:?}/etc" "${prefix:?}/site"
 
   # A form by name, and the list of them.
   out=$(cd "$prefix/empty" && "$program" --check loan 2>&1)
