@@ -229,7 +229,10 @@ TEST_F(keeping, ARecordKeepsTheShownTextAndTheValueBehindAFormat) {
   std::unique_ptr<ptysession> t;
   open(t);
   t->send("2\t3");
-  shows(*t, "Quo", "0.67");
+  // A formatted number stands at the right of its cells.
+  ASSERT_TRUE(t->waituntil([&] { return fieldshown(*t, calcfield("Quo")).ends_with(" 0.67"); },
+                           patience))
+      << t->dump();
   t->send(std::string(secondnotomult) + "\t\r");  // Enter on Quo
   shows(*t, "Memory", "0.66666666667");
   ends(*t);
