@@ -177,48 +177,61 @@ calcinputs readinputs(const formdb& db, const clockface& now) {
   return {now, operand(db, "FirstNo"), operand(db, "SecondNo")};
 }
 
-fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name) {
+namespace {
+
+// The value's text is made only when `raw` asks for it.
+fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name, bool raw) {
   const fieldformats* formats = db.formats();
   const numberformat* code = formats ? formats->of(name) : nullptr;
+  const auto number = [&](double x) {
+    fieldvalue v;
+    v.shown = code ? formatnumber(x, *code) : shown(x);
+    if (raw) v.raw = code ? shown(x) : *v.shown;
+    v.number = true;
+    v.formatted = code != nullptr;
+    return v;
+  };
   // A formula is never for a calculator field, so it may be looked for first.
   if (const auto* formulas = db.compiledformulas()) {
     if (const auto text = formulas->textof(name))
       return {std::string(*text), std::string(*text), false};
     if (const auto result = formulas->resultof(name)) {
       if (!*result) return {"", "", false};
-      std::string raw = shown(**result);
-      return {code ? formatnumber(**result, *code) : raw, raw, true};
+      return number(**result);
     }
   }
   if (const auto field = calcfieldof(name)) {
     if (code && isresult(*field))
-      if (const auto number = resultnumber(in, *field))
-        return {formatnumber(*number, *code), shown(*number), true};
+      if (const auto x = resultnumber(in, *field)) return number(*x);
     std::string text = calctext(db, in, *field);
-    const bool number = *field != calcfield::date && *field != calcfield::time;
-    return {text, text, number};
+    const bool isnumber = *field != calcfield::date && *field != calcfield::time;
+    return {text, text, isnumber};
   }
   const auto text = db.textof(name);
   if (!text) return {};
   return {std::string(*text), std::string(*text), false};
 }
 
+}  // namespace
+
+fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name) {
+  return valueof(db, in, name, true);
+}
+
 std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in,
                                      std::string_view name) {
-  return valueof(db, in, name).shown;
+  return valueof(db, in, name, false).shown;
 }
 
 std::optional<std::string> screentext(const formdb& db, const calcinputs& in,
                                       const rec::field& field) {
-  fieldvalue v = valueof(db, in, field.name);
+  fieldvalue v = valueof(db, in, field.name, false);
   if (!v.shown || !v.number) return std::move(v.shown);
   const auto cells = static_cast<std::size_t>(std::max<int>(field.length, 0));
-  std::string fitted = fitresult(*v.shown, cells);
+  if (v.shown->size() > cells) return fitresult(*v.shown, cells);
   // A formatted number stands at the right of its cells, as in a column of figures.
-  const fieldformats* formats = db.formats();
-  if (formats && formats->of(field.name) && fitted.size() < cells)
-    fitted.insert(0, cells - fitted.size(), ' ');
-  return fitted;
+  if (v.formatted) v.shown->insert(0, cells - v.shown->size(), ' ');
+  return std::move(v.shown);
 }
 
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now,

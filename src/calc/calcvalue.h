@@ -41,6 +41,7 @@ struct fieldvalue {
   std::optional<std::string> shown;  // none: an input field without text
   std::optional<std::string> raw;
   bool number = false;
+  bool formatted = false;  // shown through a format: at the right of its cells
 };
 fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name);
 
