@@ -182,7 +182,7 @@ namespace {
 // The value's text is made only when `raw` asks for it.
 fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name, bool raw) {
   const fieldformats* formats = db.formats();
-  const numberformat* code = formats ? formats->of(name) : nullptr;
+  const numberformat* code = nullptr;
   const auto number = [&](double x) {
     fieldvalue v;
     v.shown = code ? formatnumber(x, *code) : shown(x);
@@ -195,11 +195,13 @@ fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name
   if (const auto* formulas = db.compiledformulas()) {
     if (const auto text = formulas->textof(name))
       return {std::string(*text), std::string(*text), false};
-    if (const auto result = formulas->resultof(name)) {
-      if (!*result) return {"", "", false};
-      return number(**result);
+    if (const auto result = formulas->lookup(name)) {
+      if (!result->value) return {"", "", false};
+      code = result->format;
+      return number(*result->value);
     }
   }
+  if (formats) code = formats->of(name);
   if (const auto field = calcfieldof(name)) {
     if (code && isresult(*field))
       if (const auto x = resultnumber(in, *field)) return number(*x);
