@@ -172,10 +172,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # Depends computed from the libraries the program links (needs dpkg-shlibdeps
 # from dpkg-dev, and file).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The terminal library is loaded when the terminal is set up, so no linked
+# library names it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${QUINTARO_TINFO_PACKAGE}")
 if(QUINTARO_PACKED_RELOCS AND NOT QUINTARO_SANITIZE)
   # The version packed relocations need names no symbol: dpkg-shlibdeps
   # does not see it.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36)")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36), ${QUINTARO_TINFO_PACKAGE}")
 endif()
 
 include(CPack)

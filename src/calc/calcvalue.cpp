@@ -177,26 +177,27 @@ calcinputs readinputs(const formdb& db, const clockface& now) {
   return {now, operand(db, "FirstNo"), operand(db, "SecondNo")};
 }
 
-namespace {
-
-// The value's text is made only when `raw` asks for it.
-fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name, bool raw) {
+fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name, bool withraw) {
+  const auto both = [withraw](std::string text, bool number) {
+    std::optional<std::string> raw;
+    if (withraw) raw = text;
+    return fieldvalue{std::move(text), std::move(raw), number};
+  };
   const fieldformats* formats = db.formats();
   const numberformat* code = nullptr;
   const auto number = [&](double x) {
     fieldvalue v;
     v.shown = code ? formatnumber(x, *code) : shown(x);
-    if (raw) v.raw = code ? shown(x) : *v.shown;
+    if (withraw) v.raw = code ? shown(x) : *v.shown;
     v.number = true;
     v.formatted = code != nullptr;
     return v;
   };
   // A formula is never for a calculator field, so it may be looked for first.
   if (const auto* formulas = db.compiledformulas()) {
-    if (const auto text = formulas->textof(name))
-      return {std::string(*text), std::string(*text), false};
+    if (const auto text = formulas->textof(name)) return both(std::string(*text), false);
     if (const auto result = formulas->lookup(name)) {
-      if (!result->value) return {"", "", false};
+      if (!result->value) return both("", false);
       code = result->format;
       return number(*result->value);
     }
@@ -205,19 +206,11 @@ fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name
   if (const auto field = calcfieldof(name)) {
     if (code && isresult(*field))
       if (const auto x = resultnumber(in, *field)) return number(*x);
-    std::string text = calctext(db, in, *field);
-    const bool isnumber = *field != calcfield::date && *field != calcfield::time;
-    return {text, text, isnumber};
+    return both(calctext(db, in, *field), *field != calcfield::date && *field != calcfield::time);
   }
   const auto text = db.textof(name);
   if (!text) return {};
-  return {std::string(*text), std::string(*text), false};
-}
-
-}  // namespace
-
-fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name) {
-  return valueof(db, in, name, true);
+  return both(std::string(*text), false);
 }
 
 std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in,

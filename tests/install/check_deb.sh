@@ -78,6 +78,10 @@ readelf -d "$program" | grep -q 'BIND_NOW' || fail "the program is not linked wi
 readelf -l "$program" | grep -q 'GNU_RELRO' || fail "the program has no RELRO segment"
 readelf --dyn-syms -W "$program" | grep -q '__stack_chk_fail' || fail "the program has no stack protector"
 readelf --dyn-syms -W "$program" | grep -q '_chk@' || fail "the program calls no fortified function"
+# The terminal library is loaded when the terminal is set up, not linked:
+# the package must name it itself.
+readelf -d "$program" | grep -q 'NEEDED.*libtinfo' && fail "the program links the terminal library at start"
+dpkg-deb -f "$deb" Depends | grep -q 'libtinfo6' || fail "the package does not depend on the terminal library it loads"
 
 # The package's own test on the unpacked package of make deb: its Depends
 # and the program's packed relocations.
@@ -130,6 +134,7 @@ else
     broot=$work/src/root
     dpkg-deb -x "$built" "$broot"
     dpkg-deb -f "$built" Depends | grep -q 'libstdc++6' || fail "the source package's program does not use the shared C++ runtime"
+    dpkg-deb -f "$built" Depends | grep -q 'libtinfo6' || fail "the source package does not depend on the terminal library it loads"
     readelf -S "$broot/usr/bin/quintaro" | grep -q '\.debug_info' && fail "the source package's program is not stripped"
     ls "$work"/src/quintaro-dbgsym_*.deb >/dev/null 2>&1 || fail "no debug symbol package"
     readelf -d "$broot/usr/bin/quintaro" | grep -q 'BIND_NOW' || fail "the source package's program is not linked with -z now"
