@@ -1,6 +1,7 @@
 // What number formats add to a repaint: a form of 50 formula fields painted
-// whole, once with each field's number as it comes and once through the
-// format "#,##0.00". The formats' goal: at most 1.3 times the plain repaint.
+// after each change of their operand, once with each field's number as it
+// comes and once through the format "#,##0.00". The formats' goal: at most
+// 1.3 times the plain repaint.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "formdb/formdb.h"
 #include "scrhnd/engine.h"
 #include "scrhnd/painting.h"
+#include "scrhnd/valuestore.h"
 #include "support/memorybackend.h"
 
 namespace {
@@ -53,7 +55,14 @@ void BM_Formats50Repaint(benchmark::State& state) {
   formdb db = moneyform(state.range(0) != 0);
   engine e{db, con};
   openformwindow(e, "off");
-  for (auto _ : state) showfields(e);
+  showfields(e);
+  // A typed operand between repaints, as at each keystroke: every formula
+  // field then has a new text to paint.
+  bool other = false;
+  for (auto _ : state) {
+    storevalue(db, "A", (other = !other) ? "2351.5" : "2350.5");
+    showfields(e);
+  }
   state.SetLabel(state.range(0) != 0 ? "#,##0.00" : "unformatted");
   state.SetItemsProcessed(state.iterations() * formulacount);
 }
