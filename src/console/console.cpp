@@ -31,6 +31,7 @@ void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frame
       row + height - 1 > screen::rows - 1 || col + width - 1 > screen::cols - 1)
     throw runerror(errors::windowoutside);
   ++openings_;
+  unmark();
 
   if (framed) {
     const int bottom = row + height - 1;
@@ -59,6 +60,12 @@ void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frame
       screen_.at(w.inner.top + r, w.inner.left + c) = {' ', screenattr};
   windows_[number] = w;
   current_ = number;
+}
+
+void console::markfield(int row, int col, int length) {
+  checkspan(row, col, length);
+  const window& w = current();
+  screen_.setmarked(screenspan{w.inner.top + row, w.inner.left + col, length});
 }
 
 void console::selectwindow(int number) {

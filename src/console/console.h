@@ -45,6 +45,10 @@ class console {
   windowpos getcursor() const noexcept;
   // The cursor's shape on the whole screen.
   void setcursorshape(cursorshape s) noexcept { screen_.setshape(s); }
+  // Names the active field's cells (row, col, length in the current
+  // window), which a display may mark; none after `unmark` or a new window.
+  void markfield(int row, int col, int length);
+  void unmark() noexcept { screen_.setmarked(std::nullopt); }
 
   // Characters only: the first `length` characters of the text, then blanks.
   void writefield(int row, int col, int length, std::string_view text);

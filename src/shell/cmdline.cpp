@@ -71,6 +71,18 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
       inv.json = true;
       continue;
     }
+    if (o->what == command::theme) {
+      std::optional<std::string_view> value;
+      if (valueat != std::string_view::npos)
+        value = arg.substr(valueat + 1);
+      else if (i + 1 < args.size())
+        value = args[++i];
+      if (!value) return "option " + named(name) + " needs a NAME";
+      if (*value != "classic" && *value != "terminal")
+        return "invalid theme " + named(*value) + " (classic or terminal)";
+      inv.theme = std::string(*value);
+      continue;
+    }
     if (inv.what != command::run && inv.what != o->what)
       return "options " + named(nameof(inv.what)) + " and " + named(o->longname) +
              " cannot be combined";
@@ -92,6 +104,8 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
     // Otherwise the FILE given elsewhere (before it, or after --) is the option's.
   }
   if (inv.json && inv.what != command::eval) return "option '--json' goes only with '--eval'";
+  if (inv.theme && inv.what != command::run && inv.what != command::print)
+    return "option '--theme' goes only with the full-screen program";
   if (inv.what == command::eval && optionoperand)
     std::rotate(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand),
                 operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand) + 1);
@@ -142,7 +156,8 @@ std::string helptext() {
   }
   text +=
       "\n"
-      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end.\n";
+      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end;\n"
+      "F1 lists every key.\n";
   return text;
 }
 

@@ -11,7 +11,8 @@
 namespace quintaro {
 
 // What the command line asks for.
-// `json` is no command of its own: it asks --eval for JSON.
+// `json` is no command of its own: it asks --eval for JSON; nor is
+// `theme`, which names the look of the full-screen program.
 enum class command : std::uint8_t {
   run,
   help,
@@ -21,7 +22,8 @@ enum class command : std::uint8_t {
   print,
   expression,
   eval,
-  json
+  json,
+  theme
 };
 
 struct invocation {
@@ -30,6 +32,7 @@ struct invocation {
   std::vector<std::string> expressions;  // -e, in order; "-" for standard input
   std::vector<std::string> settings;     // --eval's NAME=VALUE operands, in order
   bool json = false;
+  std::optional<std::string> theme;  // --theme: "classic" or "terminal"
 };
 
 // One option. `argument` names what the option takes ("" for none): what
@@ -61,6 +64,7 @@ inline constexpr cmdoption options[] = {
     {"", "--eval", command::eval, "FORM", false,
      "set fields NAME=VALUE, print every field of FORM"},
     {"", "--json", command::json, "", false, "with --eval: print one JSON object instead"},
+    {"", "--theme", command::theme, "NAME", false, "the look: classic (the default) or terminal"},
 };
 
 // The arguments after the program's name: what to do, or one line saying

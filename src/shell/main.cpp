@@ -23,6 +23,7 @@
 #include "errors/errorline.h"
 #include "formdb/formdb.h"
 #include "installpaths.h"
+#include "settings/settings.h"
 #include "shell/cmdline.h"
 #include "shell/evalform.h"
 #include "shell/exitstatus.h"
@@ -183,7 +184,11 @@ int interactive(const quintaro::invocation& inv) {
     return exitstatus::cannotstart;
   }
 
-  auto terminal = termbackend::open(failure);
+  // The settings file names a theme; the command line wins over it.
+  const settingsread userset = readsettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  std::optional<std::string_view> theme = inv.theme;
+  if (!theme && userset.values.theme) theme = *userset.values.theme;
+  auto terminal = termbackend::open(failure, theme);
   if (!terminal) {
     tell(failure);
     return exitstatus::cannotstart;
@@ -202,6 +207,7 @@ int interactive(const quintaro::invocation& inv) {
     return exitstatus::runerror;
   }
   terminal->restore();
+  for (const auto& line : userset.warnings) tell(line);
   for (const auto& line : out.messages) tell(line);
   if (!printing || out.status != exitstatus::ended) return out.status;
   return printout(out, *resultout);

@@ -40,6 +40,7 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
     e.con.setcursorshape(e.db.insmode() ? cursorshape::line : cursorshape::block);
     e.con.showmark(e.db.insmode() ? insmark : std::string_view());
     shownotes(e.notes, e.con);
+    if (const auto f = e.db.activefieldrecord()) e.con.markfield(f->row, f->col, f->length);
     showfields(e);
     if (!e.con.keywaiting()) {
       // The next pass would paint the same screen: rest until a key or the

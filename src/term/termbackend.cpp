@@ -51,9 +51,10 @@ bool sameminute(const clockreading& a, const clockreading& b) {
 
 }  // namespace
 
-std::unique_ptr<termbackend> termbackend::open(std::string& failure) {
+std::unique_ptr<termbackend> termbackend::open(std::string& failure,
+                                               std::optional<std::string_view> theme) {
   std::unique_ptr<termbackend> term(new termbackend());
-  if (!term->setup(failure)) {
+  if (!term->setup(failure, theme)) {
     term->restore();
     return nullptr;
   }
@@ -65,7 +66,7 @@ termbackend::~termbackend() {
   if (loaded_) releaseterminal();
 }
 
-bool termbackend::setup(std::string& failure) {
+bool termbackend::setup(std::string& failure, std::optional<std::string_view> theme) {
   if (isatty(STDIN_FILENO) == 0) {
     failure = "standard input is not a terminal";
     return false;
@@ -123,7 +124,7 @@ bool termbackend::setup(std::string& failure) {
   modes_ = termmodes::choose(caps, name, env.gnuscreen);
   if (clipboardpasses(env)) clipboardcap_ = caps.clipboard;
   utf8_ = env.utf8;
-  output_.setup(caps);
+  output_.setup(caps, choosetheme(theme, env));
   output_.writeto(outfd_, signals::stopfd());
   input_.setup(env.utf8);
   shapes_.setup(caps);

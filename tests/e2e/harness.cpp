@@ -13,9 +13,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace quintaro::e2e {
 
@@ -173,11 +175,44 @@ void diffflags(std::ostream& out, const char* group, tcflag_t before, tcflag_t a
 
 }  // namespace
 
+namespace {
+
+// A home of the tests' own, made once for the process and removed at its
+// end: no run reads or writes the user's settings or state.
+class testhome {
+ public:
+  testhome() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quintaro-e2e-home-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~testhome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  testhome(const testhome&) = delete;
+  testhome& operator=(const testhome&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& ownhome() {
+  static const testhome home;
+  return home.path();
+}
+
+}  // namespace
+
 std::vector<std::string> terminalenv(std::string_view term, std::string_view locale) {
-  const char* home = std::getenv("HOME");
+  // XDG_CONFIG_HOME is left unset (HOME/.config), so that a test may set
+  // its own.
   std::vector<std::string> env = {
       "PATH=/usr/local/bin:/usr/bin:/bin",
-      std::string("HOME=") + (home != nullptr ? home : "/tmp"),
+      "HOME=" + ownhome().string(),
+      "XDG_STATE_HOME=" + (ownhome() / "state").string(),
       "ASAN_OPTIONS=detect_leaks=0",
   };
   if (!term.empty()) env.push_back("TERM=" + std::string(term));

@@ -63,9 +63,10 @@ struct launch {
   bool nonblocking = false;
 };
 
-// A clean environment for a terminal program: PATH, HOME, TERM, LANG and
-// LC_ALL, and ASAN_OPTIONS without leak checking (a program ended by a
-// signal cannot free its memory).
+// A clean environment for a terminal program: PATH, HOME and XDG_STATE_HOME
+// in a temporary folder of the tests' own, TERM, LANG and LC_ALL, and
+// ASAN_OPTIONS without leak checking (a program ended by a signal cannot
+// free its memory).
 std::vector<std::string> terminalenv(std::string_view term = "xterm-256color",
                                      std::string_view locale = "C.UTF-8");
 

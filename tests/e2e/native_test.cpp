@@ -62,20 +62,32 @@ TEST(native, TheWindowStandsCentredAndNothingAroundItIsPainted) {
   }
 }
 
-TEST(native, TheCursorsCellIsDrawnApartAndInsIsNamedOnTheFrame) {
+// The cursor's cell in a colour pair of its own, not reverse video, which a
+// block cursor would turn back into the field's look: its background
+// differs from both colours of its field, and so does its foreground, which
+// an inverting block cursor makes the background.
+TEST(native, TheCursorsCellHasAColourPairOfItsOwnAndInsIsNamedOnTheFrame) {
   scratchdir dir;
   ptysession t(calculator(dir));
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
   ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
   const position a = calcfield("FirstNo").cell(0);
   const position b = calcfield("FirstNo").cell(1);
-  EXPECT_TRUE(t.cellat(a.row, a.col).reverse) << "the cursor's cell";
-  EXPECT_FALSE(t.cellat(b.row, b.col).reverse) << "the field's other cells";
+  const cell field = t.cellat(b.row, b.col);
+  const cell cursor = t.cellat(a.row, a.col);
+  EXPECT_EQ(field.bg, colour::ofindex(7)) << t.dump();
+  EXPECT_EQ(field.fg, colour::ofindex(0));
+  EXPECT_EQ(cursor.bg, colour::ofindex(8)) << "the cursor's cell: dark grey";
+  EXPECT_EQ(cursor.fg, colour::ofindex(0));
+  EXPECT_FALSE(cursor.reverse) << "never by reverse video";
+  for (const colour c : {field.bg, field.fg}) EXPECT_NE(cursor.bg, c);
+  EXPECT_NE(cursor.fg, field.bg) << "inverted by a block cursor, it still differs";
   EXPECT_EQ(t.rowtext(22).find("Ins"), std::string::npos) << "overwrite, the start";
   t.send("\x1b[C");
   ASSERT_TRUE(t.waituntil(
       [&] {
-        return cursorat(t, b) && t.cellat(b.row, b.col).reverse && !t.cellat(a.row, a.col).reverse;
+        return cursorat(t, b) && t.cellat(b.row, b.col).bg == colour::ofindex(8) &&
+               t.cellat(a.row, a.col).bg == colour::ofindex(7);
       },
       patience))
       << "the cell apart follows the cursor\n"
@@ -90,6 +102,101 @@ TEST(native, TheCursorsCellIsDrawnApartAndInsIsNamedOnTheFrame) {
       << t.dump();
   t.send("\x1b");
   ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+}
+
+// The SGR parameters that set a colour (30-49, 90-107), in the output.
+std::vector<std::string> coloursequences(std::string_view out) {
+  std::vector<std::string> found;
+  for (std::size_t i = out.find("\x1b["); i != std::string_view::npos;
+       i = out.find("\x1b[", i + 1)) {
+    std::size_t end = i + 2;
+    while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
+    if (end >= out.size() || out[end] != 'm') continue;
+    std::string_view params = out.substr(i + 2, end - i - 2);
+    while (!params.empty()) {
+      const std::size_t semi = std::min(params.find(';'), params.size());
+      const int n = semi == 0 ? 0 : std::stoi(std::string(params.substr(0, semi)));
+      if ((n >= 30 && n <= 49) || (n >= 90 && n <= 107))
+        found.emplace_back(out.substr(i, end + 1 - i));
+      params.remove_prefix(std::min(semi + 1, params.size()));
+    }
+  }
+  return found;
+}
+
+// The terminal's own colours only: the frame and the texts in them, the
+// fields underlined, the active field reversed, the cursor's cell underlined
+// and bold on top, which shows whether a block cursor inverts it or not.
+// NO_COLOR chooses this look unless a theme is named.
+TEST(native, TheTerminalThemeMarksTheActiveFieldAndTheCursorsCell) {
+  struct row {
+    const char* label;
+    std::vector<std::string> args, env;
+    const char* settings;  // quintaro.conf; none: no file
+    bool terminaltheme;
+    bool underlined;  // the cursor's cell apart by underline and bold
+  };
+  const row rows[] = {
+      {"--theme terminal", {"--theme", "terminal"}, {}, nullptr, true, true},
+      {"NO_COLOR", {}, {"NO_COLOR=1"}, nullptr, true, true},
+      {"theme = terminal in the settings", {}, {}, "theme = terminal\n", true, true},
+      {"--theme classic over the settings",
+       {"--theme=classic"},
+       {},
+       "theme=terminal\n",
+       false,
+       false},
+      {"NO_COLOR with theme = classic named", {}, {"NO_COLOR=1"}, "theme = classic\n", false, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    scratchdir dir;
+    workdir config;
+    launch how = calculator(dir);
+    how.args = r.args;
+    for (const std::string& e : r.env) how.env.push_back(e);
+    if (r.settings != nullptr) {
+      fs::create_directory(config.path() / "quintaro");
+      std::ofstream(config.path() / "quintaro/quintaro.conf") << r.settings;
+      how.env.push_back("XDG_CONFIG_HOME=" + config.path().string());
+    }
+    ptysession t(how);
+    ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
+    ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+    const position at = calcfield("FirstNo").cell(0);
+    const position next = calcfield("FirstNo").cell(1);
+    const position other = calcfield("Sum").cell(1);
+    const cell cursor = t.cellat(at.row, at.col);
+    const cell active = t.cellat(next.row, next.col);
+    const cell field = t.cellat(other.row, other.col);
+    if (!r.terminaltheme) {
+      EXPECT_FALSE(active.underline) << t.dump();
+      EXPECT_EQ(active.reverse, field.reverse) << "the classic look marks no field";
+    } else {
+      EXPECT_EQ(coloursequences(t.output()), std::vector<std::string>{});
+      EXPECT_EQ(t.cellat(0, 0).bg, colour{}) << "the frame in the terminal's colours";
+      EXPECT_EQ(t.cellat(0, 0).fg, colour{});
+      EXPECT_TRUE(field.underline && !field.reverse) << "a field: underlined";
+      EXPECT_TRUE(active.reverse && !active.underline) << "the active field: reversed";
+      EXPECT_TRUE(cursor.reverse && cursor.underline && cursor.bold) << "the cursor's cell";
+      EXPECT_FALSE(active.bold);
+      t.send("\t");
+      const position second = calcfield("SecondNo").cell(1);
+      ASSERT_TRUE(t.waituntil(
+          [&] {
+            return t.cellat(second.row, second.col).reverse &&
+                   !t.cellat(next.row, next.col).reverse;
+          },
+          patience))
+          << "the mark follows the active field\n"
+          << t.dump();
+      EXPECT_TRUE(t.cellat(next.row, next.col).underline);
+    }
+    EXPECT_EQ(cursor.underline && cursor.bold, r.underlined) << "apart by underline and bold";
+    t.send("\x1b");
+    ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+    EXPECT_EQ(t.errors(), "");
+  }
 }
 
 // The cursor style sequences (CSI n SP q) in the output.
@@ -250,27 +357,7 @@ TEST(native, ClicksComeAsSgrReportsAndReachAnyColumn) {
   }
 }
 
-// The SGR parameters that set a colour (30-49, 90-107), in the output.
-std::vector<std::string> coloursequences(std::string_view out) {
-  std::vector<std::string> found;
-  for (std::size_t i = out.find("\x1b["); i != std::string_view::npos;
-       i = out.find("\x1b[", i + 1)) {
-    std::size_t end = i + 2;
-    while (end < out.size() && ((out[end] >= '0' && out[end] <= '9') || out[end] == ';')) ++end;
-    if (end >= out.size() || out[end] != 'm') continue;
-    std::string_view params = out.substr(i + 2, end - i - 2);
-    while (!params.empty()) {
-      const std::size_t semi = std::min(params.find(';'), params.size());
-      const int n = semi == 0 ? 0 : std::stoi(std::string(params.substr(0, semi)));
-      if ((n >= 30 && n <= 49) || (n >= 90 && n <= 107))
-        found.emplace_back(out.substr(i, end + 1 - i));
-      params.remove_prefix(std::min(semi + 1, params.size()));
-    }
-  }
-  return found;
-}
-
-TEST(native, NoColorSendsNoColourAndTheFieldsStandOutInReverse) {
+TEST(native, NoColorSendsNoColourAndTheFieldsStandOutUnderlined) {
   for (const char* value : {"1", ""}) {
     const bool nocolour = *value != '\0';
     SCOPED_TRACE(std::string("NO_COLOR=") + value);
@@ -287,7 +374,7 @@ TEST(native, NoColorSendsNoColourAndTheFieldsStandOutInReverse) {
     const cell frame = t.cellat(0, 0);
     if (nocolour) {
       EXPECT_EQ(coloursequences(t.output()), std::vector<std::string>{});
-      EXPECT_TRUE(field.reverse) << t.dump();
+      EXPECT_TRUE(field.underline) << "the terminal's look: a field underlined\n" << t.dump();
       EXPECT_EQ(frame.bg, colour{});
       EXPECT_EQ(frame.fg, colour{});
     } else {

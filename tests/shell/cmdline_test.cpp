@@ -14,12 +14,13 @@ std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (const auto* bad = std::get_if<std::string>(&parsed)) return "error: " + *bad;
   const auto& inv = std::get<invocation>(parsed);
   static constexpr const char* names[] = {"run",   "help", "version", "list", "check",
-                                          "print", "-e",   "eval",    "json"};
+                                          "print", "-e",   "eval",    "json", "theme"};
   std::string out = names[static_cast<int>(inv.what)];
   if (inv.file) out += " " + *inv.file;
   for (const auto& e : inv.expressions) out += " [" + e + "]";
   for (const auto& s : inv.settings) out += " {" + s + "}";
   if (inv.json) out += " json";
+  if (inv.theme) out += " theme=" + *inv.theme;
   return out;
 }
 
@@ -107,6 +108,14 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
       {{"--json"}, "error: option '--json' goes only with '--eval'"},
       {{"-e", "1", "--json"}, "error: option '--json' goes only with '--eval'"},
       {{"--json=1", "--eval", "loan"}, "error: option '--json' takes no argument"},
+      {{"--theme", "terminal"}, "run theme=terminal"},
+      {{"--theme=classic", "--print", "loan"}, "print loan theme=classic"},
+      {{"calc.fmt", "--theme", "classic", "--theme=terminal"}, "run calc.fmt theme=terminal"},
+      {{"--theme", "dark"}, "error: invalid theme 'dark' (classic or terminal)"},
+      {{"--theme"}, "error: option '--theme' needs a NAME"},
+      {{"--theme=terminal", "-e", "1"},
+       "error: option '--theme' goes only with the full-screen program"},
+      {{"--theme", "terminal", "--help"}, "help"},
   };
   for (const auto& r : rows) {
     std::string label;
