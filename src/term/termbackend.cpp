@@ -137,6 +137,9 @@ bool termbackend::setup(std::string& failure, std::optional<std::string_view> th
   if (const std::string question = shapes_.ask(); !question.empty()) {
     output_.holdshapes();
     output_.prefix(question);
+    // Until it is answered, nothing of the shape to give back.
+    modes_.setoff(modename::cursor, shapes_.offunanswered());
+    input_.replyowed(true);
   }
   resize();
   armemergency();
@@ -178,7 +181,10 @@ void termbackend::restore() noexcept {
   emergency::disarm();
   if (active_) {
     active_ = false;
-    if (!suspended_) leave();
+    if (!suspended_) {
+      takeowedreply();
+      leave();
+    }
     // Not TCSADRAIN: a terminal that stopped reading must not hang the exit.
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   }
@@ -218,6 +224,7 @@ void termbackend::handlecontrols() {
 
 void termbackend::suspend() {
   emergency::disarm();
+  takeowedreply();
   leave();
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   suspended_ = true;
@@ -271,14 +278,35 @@ void termbackend::pollinput(inputqueue& keys, bool always) {
 }
 
 bool termbackend::learnshape() {
-  const auto got = shapes_.learn(input_.takecursorstyle(), clock::now());
+  const clock::time_point now = clock::now();
+  const auto got = shapes_.learn(input_.takecursorstyle(), now);
+  input_.replyowed(shapes_.owed(now));
   if (!got) return false;
   output_.setshapes(got->block, got->line);
-  if (got->off) {
-    modes_.setoff(modename::cursor, *got->off);
-    if (!suspended_) armemergency();
-  }
+  modes_.setoff(modename::cursor, got->off);
+  if (!suspended_) armemergency();
   return true;
+}
+
+void termbackend::takeowedreply() noexcept {
+  try {
+    const clock::time_point start = clock::now();
+    const auto until = shapes_.owedtill(input_.lastinput().value_or(start), start);
+    if (!until) return;
+    // What comes meanwhile is thrown away: the program is on its way out.
+    inputqueue gone;
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - clock::now()).count();
+      if (left <= 0) return;
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&in, 1, static_cast<int>(left)) <= 0 || (in.revents & POLLIN) == 0) return;
+      if (!input_.read(gone, true)) return;
+      gone.clear();
+      if (input_.takecursorstyle()) return;
+    }
+  } catch (...) {
+    // Out of memory for the bytes: the way out goes on without them.
+  }
 }
 
 void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) {

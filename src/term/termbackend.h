@@ -67,6 +67,9 @@ class termbackend final : public backend {
   // Takes the terminal's answer to the question for its cursor style, or
   // gives up waiting for it; true when the cursor's shapes changed.
   bool learnshape();
+  // On the way out (or into a suspend): waits a little for a reply the
+  // terminal still owes, and takes it, so that the shell never reads it.
+  void takeowedreply() noexcept;
 
   // pollkeys, which asks the kernel at most every pollinterval unless `always`.
   void pollinput(inputqueue& keys, bool always);

@@ -877,6 +877,12 @@ termios ptysession::modes() const {
   return t;
 }
 
+std::size_t ptysession::unreadinput() const {
+  int n = 0;
+  if (slave_ < 0 || ioctl(slave_, FIONREAD, &n) != 0) return 0;
+  return static_cast<std::size_t>(n);
+}
+
 std::string ptysession::dump() const {
   std::ostringstream out;
   auto cur = cursor();

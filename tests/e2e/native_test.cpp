@@ -270,10 +270,11 @@ TEST(native, TheCursorStyleTheTerminalReportsIsGivenBackExactly) {
   }
 }
 
-// A terminal that never answers: the first picture goes out at once, the
-// cursor gets the shapes it got before, the end the entry's reset (Se); an
-// answer that comes late is taken, and never typed.
-TEST(native, ATerminalThatNeverAnswersStartsAtOnceAndALateAnswerIsNotTyped) {
+// A terminal that never answers: the first picture goes out at once, and
+// the cursor's shape is never touched, not even at the end, since nothing
+// says what to give back; the mode shows on the frame instead. An answer
+// that comes late is taken, and never typed.
+TEST(native, ATerminalThatNeverAnswersKeepsItsCursorShapeAndALateAnswerIsNotTyped) {
   for (const bool late : {false, true}) {
     SCOPED_TRACE(late ? "a late answer" : "no answer");
     scratchdir dir;
@@ -285,19 +286,95 @@ TEST(native, ATerminalThatNeverAnswersStartsAtOnceAndALateAnswerIsNotTyped) {
     ASSERT_TRUE(
         t.waituntil([&] { return t.contains("Operand") && cursorat(t, firstno.cell()); }, patience))
         << t.dump();
-    ASSERT_TRUE(t.waituntil([&] { return !styles(t.output()).empty(); }, patience))
-        << "the shapes after the wait";
-    EXPECT_EQ(styles(t.output()).front(), "\x1b[1 q");
-    EXPECT_LT(t.output().find("Operand"), t.output().find("\x1b[1 q"));
+    // Past the wait for the answer.
+    t.waituntil([] { return false; }, milliseconds(600));
     if (late) t.send("\x1bP1$r4 q\x1b\\");
-    t.send("7");
+    t.send("\x1b[2~7");
     ASSERT_TRUE(t.waituntil([&] { return fieldshown(t, firstno) == "7"; }, patience)) << t.dump();
+    ASSERT_TRUE(
+        t.waituntil([&] { return t.rowtext(7).find(" Ins ") != std::string::npos; }, patience))
+        << "insert mode named on the frame\n"
+        << t.dump();
     ASSERT_TRUE(t.waitquiet(milliseconds(50), patience));
     EXPECT_EQ(fieldshown(t, firstno), "7") << "nothing of the answer typed";
     EXPECT_EQ(t.bells(), 0);
     t.send("\x1b");
     ASSERT_TRUE(t.waitexit(patience)) << t.dump();
-    EXPECT_EQ(styles(t.output()).back(), late ? "\x1b[4 q" : "\x1b[2 q");
+    EXPECT_EQ(styles(t.output()), std::vector<std::string>{}) << "no shape sequence at all";
+  }
+}
+
+// The terminal's answer still owed when the user ends the program at once:
+// every way out waits a little for it and takes it, so that the shell never
+// reads it.
+TEST(native, AnAnswerOwedAtTheEndIsTakenAndNeverReachesTheShell) {
+  struct way {
+    const char* label;
+    const char* key;
+    int status;
+  };
+  for (const way& w :
+       {way{"Esc", "\x1b", 0}, way{"F10", "\x1b[21~", 0}, way{"Ctrl-C", "\x03", 130}}) {
+    SCOPED_TRACE(w.label);
+    scratchdir dir;
+    dir.writeform(oneform);
+    launch how = calculator(dir);
+    formsized(how, 5, 30);
+    how.answers = false;
+    ptysession t(how);
+    // The question is out: the answer is owed from now on.
+    ASSERT_TRUE(
+        t.waituntil([&] { return t.output().find("\x1bP$q q") != std::string::npos; }, patience))
+        << t.dump();
+    t.send(w.key);
+    t.waituntil([] { return false; }, milliseconds(30));
+    t.send("\x1bP1$r4 q\x1b\\");
+    const auto st = t.waitexit(patience);
+    ASSERT_TRUE(st) << t.dump();
+    EXPECT_EQ(st->shellstatus(), w.status) << t.dump();
+    EXPECT_EQ(t.unreadinput(), 0u) << "the answer left for the shell";
+    const std::vector<std::string> sent = styles(t.output());
+    if (!sent.empty()) {
+      EXPECT_EQ(sent.back(), "\x1b[4 q") << "exactly the answer given back";
+    }
+  }
+}
+
+// An answer split on its way, 30 or 100 ms after its Esc or inside its
+// string, is taken whole: its Esc is not the Esc key, nothing is typed.
+TEST(native, AnAnswerSplitOnItsWayIsTakenWhole) {
+  struct split {
+    const char* label;
+    const char* first;
+    const char* rest;
+    int after;  // ms
+  };
+  for (const split& sp : {split{"after its Esc, 30 ms", "\x1b", "P1$r4 q\x1b\\", 30},
+                          split{"after its Esc, 100 ms", "\x1b", "P1$r4 q\x1b\\", 100},
+                          split{"inside the string, 100 ms", "\x1bP1$r", "4 q\x1b\\", 100}}) {
+    SCOPED_TRACE(sp.label);
+    scratchdir dir;
+    dir.writeform(oneform);
+    launch how = calculator(dir);
+    formsized(how, 5, 30);
+    how.answers = false;
+    ptysession t(how);
+    ASSERT_TRUE(
+        t.waituntil([&] { return t.output().find("\x1bP$q q") != std::string::npos; }, patience))
+        << t.dump();
+    t.send(sp.first);
+    t.waituntil([] { return false; }, milliseconds(sp.after));
+    t.send(sp.rest);
+    ASSERT_TRUE(t.waituntil([&] { return !styles(t.output()).empty(); }, patience))
+        << "the answer taken: the form's shapes\n"
+        << t.dump();
+    EXPECT_EQ(styles(t.output()).front(), "\x1b[2 q") << "steady, as the terminal said";
+    t.send("7");
+    ASSERT_TRUE(t.waituntil([&] { return fieldshown(t, firstno) == "7"; }, patience)) << t.dump();
+    EXPECT_FALSE(t.ended()) << "no Esc key was made of it";
+    t.send("\x1b");
+    ASSERT_TRUE(t.waitexit(patience)) << t.dump();
+    EXPECT_EQ(styles(t.output()).back(), "\x1b[4 q");
   }
 }
 
