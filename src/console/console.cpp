@@ -142,6 +142,12 @@ std::optional<int> console::lastrow() const noexcept {
   return w.inner.top + w.inner.height - (w.framed ? 0 : 1);
 }
 
+std::optional<int> console::lastcol() const noexcept {
+  if (current_ < 1 || !windows_[current_]) return std::nullopt;
+  const window& w = *windows_[current_];
+  return w.inner.left + w.inner.width - (w.framed ? 0 : 1);
+}
+
 void console::shownote(std::string_view text) {
   const window& w = current();
   // Framed: the frame is the line above the inner area.

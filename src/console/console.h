@@ -114,6 +114,9 @@ class console {
   // The screen row of the current window's last line (its frame's bottom
   // line when it has one); none without a window.
   std::optional<int> lastrow() const noexcept;
+  // The screen column of the current window's right edge (its frame's
+  // when it has one); none without a window.
+  std::optional<int> lastcol() const noexcept;
 
   // The inner area of a window in screen coordinates.
   struct area {

@@ -89,5 +89,38 @@ TEST(fit, TheShippedFormRunsInTmuxWithItsStatusLine) {
   EXPECT_TRUE(t.waitexit(patience)) << "tmux did not end with the program\n" << t.dump();
 }
 
+// A narrow form's error stop in a terminal of the form's own size: the
+// message wrapped on the window's bottom rows, one band, and Space ends it.
+TEST(fit, ANarrowFormsErrorStopShowsInATerminalOfItsSize) {
+  scratchdir dir;
+  dir.writeform(
+      "windowsize(4,20)\n"
+      "field(\"FirstNo\",real,0,0,20)\n"
+      "field(\"SecondNo\",real,1,0,20)\n"
+      "field(\"Mult\",real,2,0,20)\n");
+  launch how = calculator(dir);
+  how.rows = 7;
+  how.cols = 23;
+  ptysession t(how);
+  ASSERT_TRUE(t.waituntil([&] { return cursorat(t, {1, 1}); }, patience)) << t.dump();
+  t.send("1e200\t1e200");
+  ASSERT_TRUE(t.waituntil([&] { return t.contains("Press the SPACE bar"); }, patience)) << t.dump();
+  ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
+  EXPECT_FALSE(t.contains("this form needs")) << t.dump();
+  EXPECT_EQ(t.rowtext(5), "1023 Arithmetic result") << t.dump();
+  EXPECT_EQ(t.rowtext(6), "out of range") << t.dump();
+  EXPECT_EQ(t.find("Press the SPACE bar"), (position{3, 0})) << "below the cursor's row";
+  for (const position p : {position{5, 4}, position{5, 22}, position{6, 20}, position{3, 21}}) {
+    const cell c = t.cellat(p.row, p.col);
+    EXPECT_EQ(c.bg, colour::ofindex(0)) << "one band, blanks too: " << p.row << ',' << p.col;
+  }
+  EXPECT_EQ(t.cellat(4, 10).bg, colour{}) << "the rest in the terminal's own colours";
+  t.send(" ");
+  const auto st = t.waitexit(patience);
+  ASSERT_TRUE(st) << t.dump();
+  EXPECT_EQ(st->shellstatus(), 1);
+  expectrestored(t, "23x7");
+}
+
 }  // namespace
 }  // namespace quintaro::e2e
