@@ -6,6 +6,7 @@
 #include "scrhnd/dispatch.h"
 #include "scrhnd/fieldcopy.h"
 #include "scrhnd/framenotes.h"
+#include "scrhnd/keyhelp.h"
 #include "scrhnd/mouse.h"
 #include "scrhnd/painting.h"
 #include "scrhnd/status/statusline.h"
@@ -64,6 +65,10 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
     }
     const auto k = readkey(e.con);
     if (!k) continue;
+    if (*k == keyevent::fkey(1)) {
+      showkeys(e, mode);
+      continue;
+    }
     if (!handlekey(e, *k)) continue;
     updatestatus(e.db, e.con);
     if (isendkey(*k)) return k;
