@@ -41,7 +41,7 @@ TEST(native, TheWindowStandsCentredAndNothingAroundItIsPainted) {
     position first;    // FirstNo's first cell inside the window
   };
   for (const row& r :
-       {row{"small form", oneform, 8, 33, {2, 3}}, row{"shipped form", nullptr, 23, 80, {3, 15}}}) {
+       {row{"small form", oneform, 8, 33, {2, 3}}, row{"shipped form", nullptr, 19, 80, {3, 15}}}) {
     SCOPED_TRACE(r.label);
     scratchdir dir;
     if (r.form != nullptr) dir.writeform(r.form);
@@ -82,7 +82,7 @@ TEST(native, TheCursorsCellHasAColourPairOfItsOwnAndInsIsNamedOnTheFrame) {
   EXPECT_FALSE(cursor.reverse) << "never by reverse video";
   for (const colour c : {field.bg, field.fg}) EXPECT_NE(cursor.bg, c);
   EXPECT_NE(cursor.fg, field.bg) << "inverted by a block cursor, it still differs";
-  EXPECT_EQ(t.rowtext(22).find("Ins"), std::string::npos) << "overwrite, the start";
+  EXPECT_EQ(t.rowtext(18).find("Ins"), std::string::npos) << "overwrite, the start";
   t.send("\x1b[C");
   ASSERT_TRUE(t.waituntil(
       [&] {
@@ -94,11 +94,11 @@ TEST(native, TheCursorsCellHasAColourPairOfItsOwnAndInsIsNamedOnTheFrame) {
       << t.dump();
   t.send("\x1b[2~");
   ASSERT_TRUE(
-      t.waituntil([&] { return t.rowtext(22).find(" Ins ") != std::string::npos; }, patience))
+      t.waituntil([&] { return t.rowtext(18).find(" Ins ") != std::string::npos; }, patience))
       << t.dump();
-  EXPECT_EQ(t.cellat(22, 79).ch(), U'┘') << "the corner stays";
+  EXPECT_EQ(t.cellat(18, 79).ch(), U'┘') << "the corner stays";
   t.send("\x1b[2~");
-  ASSERT_TRUE(t.waituntil([&] { return t.rowtext(22).find("Ins") == std::string::npos; }, patience))
+  ASSERT_TRUE(t.waituntil([&] { return t.rowtext(18).find("Ins") == std::string::npos; }, patience))
       << t.dump();
   t.send("\x1b");
   ASSERT_TRUE(t.waitexit(patience)) << t.dump();
@@ -412,7 +412,7 @@ TEST(native, ClicksComeAsSgrReportsAndReachAnyColumn) {
     how.rows = 40;
     how.cols = 520;
     ptysession t(how);
-    const position top{(40 - 23) / 2, (520 - 80) / 2};
+    const position top{(40 - 19) / 2, (520 - 80) / 2};
     const position first = calcfield("FirstNo").cell();
     ASSERT_TRUE(t.waituntil(
         [&] {

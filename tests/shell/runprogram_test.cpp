@@ -75,7 +75,7 @@ TEST_F(ProgramTest, F10IsRefusedWhileTheActiveFieldIsInvalid) {
   mb.type("\t");                   // to Count
   mb.type("x");                    // an int field holding "x"
   mb.type(bytes({0, 68}));         // F10: refused, bell
-  mb.type(bytes({0, 59}));         // F1: no meaning
+  mb.type(bytes({0, 61}));         // F3: no meaning
   mb.type(bytes({0, 75, 0, 83}));  // Left, Del: the field is empty again
   mb.type(bytes({0, 68}));         // F10: accepted
   const auto k = runform(e, "off");
