@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "shell/formcheck.h"
 #include "shell/formsearch.h"
 #include "shell/lastwords.h"
+#include "shell/listing.h"
 #include "shell/loadform.h"
 #include "shell/printresult.h"
 #include "shell/runprogram.h"
@@ -79,16 +81,17 @@ quintaro::formplaces places() {
                               QUINTARO_DATA_FROM_BIN);
 }
 
-// --list: name, file and title, separated by tabs.
+// --list: name, file and title.
 std::string listing(const quintaro::formplaces& where) {
   // The titles in the user's character set, which only the locale tells.
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  std::string text;
+  std::vector<std::array<std::string, 3>> rows;
   for (const auto& f : quintaro::listforms(where))
-    text += quintaro::terminalsafe(f.name) + '\t' + quintaro::terminalsafe(f.file.string()) + '\t' +
-            quintaro::terminalsafe(quintaro::exporttext(f.title, utf8)) + '\n';
-  return text;
+    rows.push_back({quintaro::terminalsafe(f.name), quintaro::terminalsafe(f.file.string()),
+                    quintaro::terminalsafe(quintaro::exporttext(f.title, utf8))});
+  // Aligned for a person at a terminal; tabs for a program reading a pipe.
+  return quintaro::listlines(rows, isatty(STDOUT_FILENO) != 0);
 }
 
 // --help and --version: standard output, which must take it all.
