@@ -37,7 +37,9 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
   updatestatus(e.db, e.con);
 
   for (;;) {
-    // Overwrite, the starting mode, shows a block; insert a line.
+    // Overwrite, the starting mode, shows the terminal's overwrite shape
+    // (an underline where the terminal said its style, else a block);
+    // insert the line shape (a bar, else an underline).
     e.con.setcursorshape(e.db.insmode() ? cursorshape::line : cursorshape::block);
     e.con.showmark(e.db.insmode() ? insmark : std::string_view());
     shownotes(e.notes, e.con);

@@ -30,10 +30,13 @@ std::optional<cursorshapes::learnt> cursorshapes::learn(std::optional<int> style
   if (state_ != state::asked) return std::nullopt;
   if (style) {
     state_ = state::answered;
-    // DECSCUSR: 0 and the odd styles blink, the even ones are steady.
+    // DECSCUSR: 0 and the odd styles blink, the even ones are steady. An
+    // underline for overwrite and a bar for insert: thin, so that the
+    // cursor's cell shows its own colours under them; a block would cover
+    // it in the terminal's cursor colour.
     const bool blinks = *style == 0 || *style % 2 == 1;
     // Exactly that style at the end, at a suspend and in an emergency.
-    return learnt{blinks ? "\x1b[1 q" : "\x1b[2 q", blinks ? "\x1b[3 q" : "\x1b[4 q",
+    return learnt{blinks ? "\x1b[3 q" : "\x1b[4 q", blinks ? "\x1b[5 q" : "\x1b[6 q",
                   cnorm_ + "\x1b[" + std::to_string(*style) + " q"};
   }
   if (now >= deadline_) state_ = state::gaveup;

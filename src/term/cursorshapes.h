@@ -11,7 +11,8 @@ namespace quintaro {
 
 // The cursor's style as the program learns it: the question (DECRQSS) goes
 // out with the first picture. Answered in time, the answer gives the form's
-// two shapes in the terminal's own blinking, and what gives the terminal
+// two shapes (an underline in overwrite, a bar in insert) in the terminal's
+// own blinking, and what gives the terminal
 // exactly that style back at the end. Not answered in time, the shape is
 // never changed in the run: what cannot be given back is not changed.
 class cursorshapes {

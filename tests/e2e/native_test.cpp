@@ -215,8 +215,8 @@ bool blinks(const std::string& style) {
   return style == "\x1b[0 q" || style == "\x1b[1 q" || style == "\x1b[3 q" || style == "\x1b[5 q";
 }
 
-// The terminal's cursor is a steady underline: the form's shapes are steady
-// too, and every way out leaves exactly that underline.
+// The terminal's cursor is a steady block: the form's shapes are steady too,
+// and every way out leaves exactly that block.
 TEST(native, TheCursorStyleTheTerminalReportsIsGivenBackExactly) {
   struct way {
     const char* label;
@@ -239,32 +239,32 @@ TEST(native, TheCursorStyleTheTerminalReportsIsGivenBackExactly) {
               const std::string since = t.output().substr(before);
               const std::size_t left = since.find("\x1b[?1049l");
               ASSERT_NE(left, std::string::npos);
-              EXPECT_EQ(styles(since.substr(0, left)).back(), "\x1b[4 q") << "while suspended";
+              EXPECT_EQ(styles(since.substr(0, left)).back(), "\x1b[2 q") << "while suspended";
               ASSERT_TRUE(
-                  t.waituntil([&] { return styles(t.output()).back() == "\x1b[2 q"; }, patience))
-                  << "the block again after fg";
+                  t.waituntil([&] { return styles(t.output()).back() == "\x1b[4 q"; }, patience))
+                  << "the underline again after fg";
               t.send("\x1b");
             }}}) {
     SCOPED_TRACE(w.label);
     scratchdir dir;
     launch how = calculator(dir);
-    how.terminalsetup = "\x1b[4 q";
+    how.terminalsetup = "\x1b[2 q";
     ptysession t(how);
     ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
     ASSERT_TRUE(t.waituntil([&] { return !styles(t.output()).empty(); }, patience))
         << "the form's shape once the terminal answered";
-    EXPECT_EQ(styles(t.output()).front(), "\x1b[2 q") << "overwrite: a steady block";
+    EXPECT_EQ(styles(t.output()).front(), "\x1b[4 q") << "overwrite: a steady underline";
     t.send("\x1b[2~");
-    ASSERT_TRUE(t.waituntil([&] { return styles(t.output()).back() == "\x1b[4 q"; }, patience))
-        << "insert: a steady underline";
+    ASSERT_TRUE(t.waituntil([&] { return styles(t.output()).back() == "\x1b[6 q"; }, patience))
+        << "insert: a steady bar";
     t.send("\x1b[2~");
-    ASSERT_TRUE(t.waituntil([&] { return styles(t.output()).back() == "\x1b[2 q"; }, patience));
+    ASSERT_TRUE(t.waituntil([&] { return styles(t.output()).back() == "\x1b[4 q"; }, patience));
     // The first picture did not wait for the answer.
     EXPECT_LT(t.output().find("Operand X"), t.output().find(styles(t.output()).front()));
     w.out(t);
     ASSERT_TRUE(t.waitexit(patience)) << t.dump();
     const std::vector<std::string> sent = styles(t.output());
-    EXPECT_EQ(sent.back(), "\x1b[4 q") << "the terminal's own underline at the end";
+    EXPECT_EQ(sent.back(), "\x1b[2 q") << "the terminal's own steady block at the end";
     for (const std::string& s : sent) EXPECT_FALSE(blinks(s)) << escapebytes(s);
     EXPECT_FALSE(t.altscreen()) << t.dump();
   }
@@ -349,9 +349,9 @@ TEST(native, AnAnswerSplitOnItsWayIsTakenWhole) {
     const char* rest;
     int after;  // ms
   };
-  for (const split& sp : {split{"after its Esc, 30 ms", "\x1b", "P1$r4 q\x1b\\", 30},
-                          split{"after its Esc, 100 ms", "\x1b", "P1$r4 q\x1b\\", 100},
-                          split{"inside the string, 100 ms", "\x1bP1$r", "4 q\x1b\\", 100}}) {
+  for (const split& sp : {split{"after its Esc, 30 ms", "\x1b", "P1$r2 q\x1b\\", 30},
+                          split{"after its Esc, 100 ms", "\x1b", "P1$r2 q\x1b\\", 100},
+                          split{"inside the string, 100 ms", "\x1bP1$r", "2 q\x1b\\", 100}}) {
     SCOPED_TRACE(sp.label);
     scratchdir dir;
     dir.writeform(oneform);
@@ -368,13 +368,13 @@ TEST(native, AnAnswerSplitOnItsWayIsTakenWhole) {
     ASSERT_TRUE(t.waituntil([&] { return !styles(t.output()).empty(); }, patience))
         << "the answer taken: the form's shapes\n"
         << t.dump();
-    EXPECT_EQ(styles(t.output()).front(), "\x1b[2 q") << "steady, as the terminal said";
+    EXPECT_EQ(styles(t.output()).front(), "\x1b[4 q") << "steady, as the terminal said";
     t.send("7");
     ASSERT_TRUE(t.waituntil([&] { return fieldshown(t, firstno) == "7"; }, patience)) << t.dump();
     EXPECT_FALSE(t.ended()) << "no Esc key was made of it";
     t.send("\x1b");
     ASSERT_TRUE(t.waitexit(patience)) << t.dump();
-    EXPECT_EQ(styles(t.output()).back(), "\x1b[4 q");
+    EXPECT_EQ(styles(t.output()).back(), "\x1b[2 q") << "the terminal's own block";
   }
 }
 
