@@ -24,17 +24,21 @@ std::optional<action> actionof(const formdb& db, std::string_view name) noexcept
     if (name == operand) return action{operand, "Memory"};
   if (const auto field = calcfieldof(name); field && isresult(*field))
     return action{"Memory", nameof(*field)};
-  // A formula field is a result too; its records stay as loaded.
+  // A formula field is a result too; its records stay as loaded. A text
+  // is no number for the memory.
+  if (const auto* program = db.compiledformulas(); program && program->textof(name))
+    return std::nullopt;
   for (const rec::formula& f : db.formulas())
     if (f.name == name) return action{"Memory", f.name, true};
   return std::nullopt;
 }
 
 // No source is a clock field, so no reading of the clock is needed; every
-// source (a result field or the memory) always has a text.
+// source (a result field or the memory) always has a text. The value, not
+// what a format shows of it.
 std::string sourcetext(formdb& db, const action& act) {
   evaluateformulas(db);
-  return calcvalue(db, clockface{}, act.source).value();
+  return valueof(db, readinputs(db, clockface{}), act.source).raw.value();
 }
 
 }  // namespace

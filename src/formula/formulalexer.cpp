@@ -1,5 +1,10 @@
 #include "formula/formulalexer.h"
 
+#include <cstdio>
+
+#include "text/cp437.h"
+#include "text/utf8text.h"
+
 namespace quintaro::formulaparts {
 
 token lexer::next() {
@@ -19,8 +24,17 @@ token lexer::next() {
     pos_ = close + 1;
     return {tokenkind::quoted, t.at, s_.substr(t.at + 1, close - t.at - 1)};
   }
+  if (c == '\'') {
+    const std::size_t close = s_.find('\'', pos_ + 1);
+    if (close == std::string_view::npos) return {tokenkind::bad, t.at, "text not closed"};
+    pos_ = close + 1;
+    return {tokenkind::text, t.at, s_.substr(t.at + 1, close - t.at - 1)};
+  }
   ++pos_;
   switch (c) {
+    case ':':
+      return taken(tokenkind::colon, t.at);
+    case '&':
     case '+':
     case '-':
     case '*':
@@ -42,8 +56,14 @@ token lexer::next() {
     case ',':
       return taken(tokenkind::comma, t.at);
     default:
-      return taken(tokenkind::bad, t.at);
+      return badcharacter(t.at);
   }
+}
+
+token lexer::badcharacter(std::size_t from) {
+  if (utf8_)
+    if (const auto ch = decodeutf8(s_, from)) pos_ = from + ch->size;
+  return taken(tokenkind::bad, from);
 }
 
 bool lexer::nextis(char c) const {
@@ -70,11 +90,24 @@ token lexer::number() {
   return taken(tokenkind::number, from);
 }
 
-std::string describe(const token& t) {
-  if (t.text.size() != 1) return std::string(t.text);
-  const auto c = static_cast<unsigned char>(t.text.front());
+std::string describe(const token& t, bool utf8) {
+  const auto c = static_cast<unsigned char>(t.text.empty() ? 0 : t.text.front());
+  const auto decoded = utf8 && c >= 128 ? decodeutf8(t.text, 0) : std::nullopt;
+  // The lexer's own words ("name not closed") stand as they are.
+  if (t.text.size() != 1 && !(decoded && decoded->size == t.text.size()))
+    return std::string(t.text);
   if (c > 32 && c < 127) return std::string("unexpected character '") + t.text.front() + "'";
-  return "unexpected character " + std::to_string(c);
+  if (utf8 && c >= 128 && !decoded)
+    return "unexpected byte " + std::to_string(c) + ", which is not UTF-8";
+  const char32_t ch = decoded ? decoded->ch : c >= 128 ? cp437tounicode(c) : c;
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
+  std::string out = std::string("unexpected character ") + name;
+  // A control (C0, DEL, C1) is named by its number alone.
+  if (ch < 32 || (ch >= 127 && ch < 160)) return out;
+  out += " '";
+  appendutf8(ch, out);
+  return out + "'";
 }
 
 }  // namespace quintaro::formulaparts

@@ -25,7 +25,9 @@ enum class tokenkind : std::uint8_t {
   number,
   word,
   quoted,
-  op,       // + - * / ^
+  text,     // a 'literal', without its quotes
+  op,       // + - * / ^ &
+  colon,    // between a range's ends
   compare,  // = <> < <= > >=
   open,
   close,
@@ -41,7 +43,9 @@ struct token {
 
 class lexer {
  public:
-  explicit lexer(std::string_view s) : s_(s) {}
+  // `utf8`: the text is UTF-8 (from the command line), not a form's code
+  // page 437, so a character beyond ASCII is one bad token of its bytes.
+  explicit lexer(std::string_view s, bool utf8 = false) : s_(s), utf8_(utf8) {}
 
   token next();
 
@@ -53,12 +57,16 @@ class lexer {
     return {kind, from, s_.substr(from, pos_ - from)};
   }
   token number();
+  token badcharacter(std::size_t from);
 
   std::string_view s_;
   std::size_t pos_ = 0;
+  bool utf8_ = false;
 };
 
-// A bad token as a message names it.
-std::string describe(const token& t);
+// A bad token as a message names it: a character as U+XXXX with its glyph
+// ("unexpected character U+03C0 'π'", none for a control), in UTF-8 when
+// `utf8` and else a code page 437 byte; a byte that is no UTF-8 by its value.
+std::string describe(const token& t, bool utf8 = false);
 
 }  // namespace quintaro::formulaparts

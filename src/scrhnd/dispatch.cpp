@@ -34,6 +34,8 @@ int lastcol(const rec::field& f) {
 void putfield(engine& e, const rec::field& f, const std::string& text) {
   storevalue(e.db, f.name, text);
   e.con.writefield(f.row, f.col, f.length, text);
+  // Written here, not by the repaint: the repaint must write it again.
+  if (const auto i = e.db.fieldnumberat(f.row, f.col)) e.changes.mark(*i);
 }
 
 // Types the character at the cursor, without moving it.
@@ -78,9 +80,9 @@ bool verticalmove(engine& e, Search search, candidate start) {
 }
 
 bool gohome(engine& e) {
-  const auto fields = e.db.fields();
-  if (fields.empty()) return false;
-  const rec::field& first = fields.front();
+  const auto stop = e.db.firsttabstop();
+  if (!stop) return false;
+  const rec::field& first = e.db.fields()[*stop];
   if (!setactfield(e, first.name)) return false;
   e.con.setcursor(first.row, first.col);
   return true;
@@ -114,44 +116,11 @@ void notenoinput(engine& e) {
 
 }  // namespace
 
-bool handlekey(engine& e, keyevent k) {
+namespace {
+
+// The keys that move the cursor; false for every other key.
+bool movekey(engine& e, keyevent k) {
   switch (k.kind) {
-    case keykind::char_:
-      if (const auto f = activeinput(e.db)) return typechar(e, *f, k);
-      notenoinput(e);
-      return false;
-    case keykind::del:
-      if (const auto f = activeinput(e.db)) {
-        deleteat(e, *f, 0);
-        return true;
-      }
-      return false;
-    case keykind::bdel:
-      if (const auto f = activeinput(e.db)) {
-        deleteat(e, *f, -1);
-        return handlekey(e, keyevent::of(keykind::left));
-      }
-      return false;
-    case keykind::cr: {
-      const auto name = e.db.activefield();
-      const actionresult acted = name ? fieldaction(e.db, *name) : actionresult::none;
-      keepcursor(e);
-      if (acted == actionresult::refused) {
-        e.con.soundbell();
-        e.notes.put(notekind::refusal, " no result to store ", " no result ");
-        return false;
-      }
-      // A field without an action takes Enter as Tab.
-      return acted == actionresult::done || handlekey(e, keyevent::of(keykind::tab));
-    }
-    case keykind::ins:
-      toggleinsmode(e.db);
-      showinsmode(e.db, e.con);
-      return true;
-    case keykind::esc:
-      return true;
-    case keykind::fkey:
-      return k.payload == 10 && !badvalue(e);
     case keykind::right:
       if (const auto f = activeinput(e.db); f && e.con.getcursor().col < lastcol(*f)) {
         movecursor(e, 1);
@@ -203,8 +172,56 @@ bool handlekey(engine& e, keyevent k) {
     case keykind::ctrlpgdn:
     case keykind::otherspec:
       break;
+    default:
+      break;
   }
   return false;
+}
+
+}  // namespace
+
+bool handlekey(engine& e, keyevent k) {
+  switch (k.kind) {
+    case keykind::char_:
+      if (const auto f = activeinput(e.db)) return typechar(e, *f, k);
+      notenoinput(e);
+      return false;
+    case keykind::del:
+      if (const auto f = activeinput(e.db)) {
+        deleteat(e, *f, 0);
+        return true;
+      }
+      return false;
+    case keykind::bdel:
+      if (const auto f = activeinput(e.db)) {
+        deleteat(e, *f, -1);
+        return handlekey(e, keyevent::of(keykind::left));
+      }
+      return false;
+    case keykind::cr: {
+      const auto name = e.db.activefield();
+      const actionresult acted = name ? fieldaction(e.db, *name) : actionresult::none;
+      keepcursor(e);
+      if (acted == actionresult::refused) {
+        e.con.soundbell();
+        e.notes.put(notekind::refusal, " no result to store ", " no result ");
+        return false;
+      }
+      // A field without an action takes Enter as Tab.
+      return acted == actionresult::done || handlekey(e, keyevent::of(keykind::tab));
+    }
+    case keykind::ins:
+      toggleinsmode(e.db);
+      showinsmode(e.db, e.con);
+      return true;
+    case keykind::esc:
+      return true;
+    case keykind::fkey:
+      return k.payload == 10 && !badvalue(e);
+    default:
+      // The rest move the cursor, or have no rule.
+      return movekey(e, k);
+  }
 }
 
 bool pastetext(engine& e, std::string_view text) {

@@ -67,8 +67,8 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
       if (!shown) shown = o->what;
       continue;
     }
-    if (o->what == command::json) {
-      inv.json = true;
+    if (o->what == command::json || o->what == command::raw || o->what == command::strict) {
+      (o->what == command::json ? inv.json : o->what == command::raw ? inv.raw : inv.strict) = true;
       continue;
     }
     if (o->what == command::theme) {
@@ -104,6 +104,9 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
     // Otherwise the FILE given elsewhere (before it, or after --) is the option's.
   }
   if (inv.json && inv.what != command::eval) return "option '--json' goes only with '--eval'";
+  if (inv.raw && inv.what != command::eval) return "option '--raw' goes only with '--eval'";
+  if (inv.raw && inv.json) return "options '--raw' and '--json' cannot be combined";
+  if (inv.strict && inv.what != command::check) return "option '--strict' goes only with '--check'";
   if (inv.theme && inv.what != command::run && inv.what != command::print)
     return "option '--theme' goes only with the full-screen program";
   if (inv.what == command::eval && optionoperand)
@@ -134,11 +137,14 @@ std::string helptext() {
       "Usage: quintaro [FILE]\n"
       "       quintaro --print [FILE]\n"
       "       quintaro -e EXPR...\n"
-      "       quintaro --eval FORM [--json] [NAME=VALUE]...\n"
+      "       quintaro --eval FORM [--json|--raw] [NAME=VALUE]...\n"
+      "       quintaro --check FILE [--strict]\n"
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE; without one, QUINTARO.FMT of the current folder, else of\n"
-      "$XDG_CONFIG_HOME/quintaro (~/.config/quintaro), else the installed one.\n"
+      "$XDG_CONFIG_HOME/quintaro (~/.config/quintaro), of the site's\n"
+      "$XDG_CONFIG_DIRS/quintaro (/etc/xdg/quintaro), the installed one, or of\n"
+      "$XDG_DATA_DIRS/quintaro (/usr/local/share/quintaro, /usr/share/quintaro).\n"
       "A FILE without '/' that is no file here is a form's name (see --list).\n"
       "\n";
   const auto leftof = [](const cmdoption& o) {
@@ -157,7 +163,10 @@ std::string helptext() {
   text +=
       "\n"
       "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end;\n"
-      "F1 lists every key.\n";
+      "F1 lists every key.\n"
+      "\n"
+      "Report faults to: " +
+      std::string(faultaddress) + "\n";
   return text;
 }
 

@@ -11,8 +11,9 @@
 namespace quintaro {
 
 // What the command line asks for.
-// `json` is no command of its own: it asks --eval for JSON; nor is
-// `theme`, which names the look of the full-screen program.
+// `json` and `raw` are no commands of their own: they ask --eval for JSON or
+// for the values behind the formats; `strict` asks --check to fail on a warning;
+// `theme` names the look of the full-screen program.
 enum class command : std::uint8_t {
   run,
   help,
@@ -23,6 +24,8 @@ enum class command : std::uint8_t {
   expression,
   eval,
   json,
+  raw,
+  strict,
   theme
 };
 
@@ -32,6 +35,8 @@ struct invocation {
   std::vector<std::string> expressions;  // -e, in order; "-" for standard input
   std::vector<std::string> settings;     // --eval's NAME=VALUE operands, in order
   bool json = false;
+  bool raw = false;
+  bool strict = false;
   std::optional<std::string> theme;  // --theme: "classic" or "terminal"
 };
 
@@ -64,6 +69,8 @@ inline constexpr cmdoption options[] = {
     {"", "--eval", command::eval, "FORM", false,
      "set fields NAME=VALUE, print every field of FORM"},
     {"", "--json", command::json, "", false, "with --eval: print one JSON object instead"},
+    {"", "--raw", command::raw, "", false, "with --eval: print the values, not their formats"},
+    {"", "--strict", command::strict, "", false, "with --check: fail on any warning too"},
     {"", "--theme", command::theme, "NAME", false, "the look: classic (the default) or terminal"},
 };
 
@@ -71,7 +78,11 @@ inline constexpr cmdoption options[] = {
 // what is wrong with them.
 std::variant<invocation, std::string> parsecommandline(std::span<const std::string_view> args);
 
-// The text of --help.
+// Where faults are reported: the project's role address, the one of its
+// packages' Maintainer field (a distribution puts its own tracker here).
+inline constexpr std::string_view faultaddress = "quintaro@packages.invalid";
+
+// The text of --help; its last line says where to report faults.
 std::string helptext();
 // The text of --version, GNU style.
 std::string versiontext(std::string_view version, std::string_view copyrightyear);

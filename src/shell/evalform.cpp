@@ -120,10 +120,14 @@ std::variant<std::vector<shownfield>, evalrefusal> evalform(const std::string& f
   std::vector<shownfield> shown;
   try {
     evaluateformulas(db);
+    const calcinputs in = readinputs(db, now);
     for (const rec::field& f : db.fields()) {
-      std::string text = calcvalue(db, now, f.name).value_or(std::string());
+      fieldvalue v = valueof(db, in, f.name);
+      std::string text = v.shown.value_or(std::string());
+      std::string raw = v.raw.value_or(std::string());
       text.erase(text.find_last_not_of(' ') + 1);
-      shown.push_back({f.name, std::move(text)});
+      raw.erase(raw.find_last_not_of(' ') + 1);
+      shown.push_back({f.name, std::move(text), std::move(raw)});
     }
   } catch (const runerror& err) {
     return evalrefusal{exitstatus::runerror, errorline(err.number())};
@@ -131,10 +135,10 @@ std::variant<std::vector<shownfield>, evalrefusal> evalform(const std::string& f
   return shown;
 }
 
-std::string fieldlines(std::span<const shownfield> fields, bool utf8) {
+std::string fieldlines(std::span<const shownfield> fields, bool utf8, bool raw) {
   std::string out;
   for (const shownfield& f : fields)
-    out += exporttext(f.name, utf8) + '\t' + exporttext(f.text, utf8) + '\n';
+    out += exporttext(f.name, utf8) + '\t' + exporttext(raw ? f.raw : f.text, utf8) + '\n';
   return out;
 }
 

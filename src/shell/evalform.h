@@ -13,6 +13,7 @@ namespace quintaro {
 struct shownfield {
   std::string name;
   std::string text;  // trailing blanks cut; empty for none
+  std::string raw;   // the value behind a format: the number's own text
 };
 
 // Why --eval writes nothing: one line and the exit status.
@@ -33,7 +34,7 @@ std::variant<std::vector<shownfield>, evalrefusal> evalform(const std::string& f
 // The fields as lines, NAME<TAB>TEXT, in UTF-8 or else ASCII stand-ins (as
 // --print writes); or as one JSON object in UTF-8, the first field of a
 // name as its key.
-std::string fieldlines(std::span<const shownfield> fields, bool utf8);
+std::string fieldlines(std::span<const shownfield> fields, bool utf8, bool raw = false);
 std::string fieldjson(std::span<const shownfield> fields);
 
 }  // namespace quintaro

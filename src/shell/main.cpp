@@ -31,6 +31,7 @@
 #include "shell/expr/evalexpr.h"
 #include "shell/formcheck.h"
 #include "shell/formsearch.h"
+#include "shell/formwarnings.h"
 #include "shell/lastwords.h"
 #include "shell/listing.h"
 #include "shell/loadform.h"
@@ -78,7 +79,8 @@ quintaro::formplaces places() {
   if (error || !program.is_absolute())
     program = std::filesystem::path(QUINTARO_BINDIR) / "quintaro";
   return quintaro::findplaces(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), program,
-                              QUINTARO_DATA_FROM_BIN);
+                              QUINTARO_DATA_FROM_BIN, std::getenv("XDG_CONFIG_DIRS"),
+                              std::getenv("XDG_DATA_DIRS"));
 }
 
 // --list: name, file and title.
@@ -118,7 +120,7 @@ int evaluate(const quintaro::invocation& inv, const std::string& file) {
   if (inv.json) return print(fieldjson(fields));
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  return print(fieldlines(fields, utf8));
+  return print(fieldlines(fields, utf8, inv.raw));
 }
 
 // The form a mode runs: a name that is no file here is looked up among the
@@ -143,7 +145,9 @@ int check(const quintaro::invocation& inv) {
     tell(*bad);
     return exitstatus::cannotstart;
   }
-  return exitstatus::ended;
+  const auto warnings = formwarnings(*file);
+  for (const std::string& w : warnings) tell(w);
+  return inv.strict && !warnings.empty() ? exitstatus::warned : exitstatus::ended;
 }
 
 int evalmode(const quintaro::invocation& inv) {
@@ -203,6 +207,7 @@ int interactive(const quintaro::invocation& inv) {
     out = runprogram(db, con);
   } catch (const fatalsignal& s) {
     out = {128 + s.signal, {}};
+    if (!s.reason.empty()) out.messages.push_back(s.reason);
   } catch (const std::bad_alloc&) {
     // Not even the error stop's outcome could be made: its end all the same.
     terminal->restore();
@@ -216,7 +221,7 @@ int interactive(const quintaro::invocation& inv) {
   return printout(out, *resultout);
 }
 
-// Each command's mode; `json` only qualifies --eval and never reaches here.
+// Each command's mode; `json`, `raw` and `strict` only qualify others and never reach here.
 struct mode {
   quintaro::command what;
   int (*run)(const quintaro::invocation&);

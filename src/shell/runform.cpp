@@ -31,7 +31,8 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
   drawstatus(e.db, e.con);
   showfields(e);
   if (e.db.fields().empty()) return std::nullopt;
-  const rec::field& first = e.db.fields().front();
+  // The first tab stop; a form whose every field is notab starts in its first.
+  const rec::field& first = e.db.fields()[e.db.firsttabstop().value_or(0)];
   e.con.setcursor(first.row, first.col);
   setactfield(e, first.name);
   updatestatus(e.db, e.con);

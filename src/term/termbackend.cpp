@@ -366,6 +366,12 @@ void termbackend::present(const screen& shown, screenpos cursor) {
   if (!clipboard_.empty()) output_.prefix(std::exchange(clipboard_, {}));
   output_.present(shown, cursor, shown.shape());
   input_.screenat(output_.origin());
+  endifhungup();
+}
+
+void termbackend::endifhungup() {
+  if (const int error = output_.hungup())
+    throw fatalsignal{SIGHUP, std::string("cannot write to the terminal: ") + std::strerror(error)};
 }
 
 void termbackend::discardinput() {
@@ -381,6 +387,7 @@ bool termbackend::copytoclipboard(std::string_view text) {
 
 void termbackend::bell() {
   output_.bell();
+  endifhungup();
 }
 
 clockreading termbackend::now() {

@@ -74,6 +74,8 @@ class termbackend final : public backend {
   // pollkeys, which asks the kernel at most every pollinterval unless `always`.
   void pollinput(inputqueue& keys, bool always);
   void present(const screen& shown, screenpos cursor);
+  // A terminal whose writes fail for good ends the program as SIGHUP does.
+  void endifhungup();
   void armemergency();
   // Switches every mode off and puts the cursor where the shell goes on.
   void leave() noexcept;

@@ -55,7 +55,6 @@ class termoutput {
   // sent and the terminal's cursor keeps its shape.
   void setshapes(std::string block, std::string line);
   void holdshapes() noexcept { shapesheld_ = true; }
-  bool shapesheld() const noexcept { return shapesheld_; }
 
   // Brings the screen, with the cursor at `cursor` in `shape`, to the
   // terminal in one write.
@@ -69,6 +68,9 @@ class termoutput {
   std::optional<screenpos> origin() const noexcept;
 
   void bell();
+  // The errno of a write that failed for good (EIO, ENXIO, EPIPE: the
+  // terminal hung up, though its input may still be read); 0: none.
+  int hungup() const noexcept { return hungup_; }
   // What moves the cursor to where the shell's output goes on afterwards:
   // the bottom-left corner, unless the terminal has a screen of its own
   // for the program.
@@ -110,6 +112,8 @@ class termoutput {
   void placecell(int r, int k, const pen& want, const cell& c);
   void topen(const pen& want);
   void moveto(int row, int col);
+  // The sequence that sets colour `c` (0-15) as foreground or background.
+  const std::string& colourstring(bool background, int c);
   // A way along one row, by its size.
   struct hway {
     std::size_t size = 0;
@@ -143,6 +147,7 @@ class termoutput {
   std::array<std::string, 256> glyphbytes_{};
   std::array<bool, 256> linedraw_{};
   std::array<std::string, 16> fgcache_{}, bgcache_{};
+  std::uint32_t coloursmade_ = 0;  // bit c: fgcache_[c] made; bit 16 + c: bgcache_[c]
   pen aftersgr0_{};
 
   extent terminal_{24, 80};
@@ -161,6 +166,7 @@ class termoutput {
   std::optional<cursorshape> shape_;
   std::string blockcursor_, linecursor_;
   bool shapesheld_ = false;
+  int hungup_ = 0;
   // The cell drawn apart for the cursor, in screen coordinates.
   std::optional<screenpos> apart_;
   // The active field drawn apart, where the theme marks it.

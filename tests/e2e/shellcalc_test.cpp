@@ -209,7 +209,6 @@ TEST(quintaroexpressions, EachGivesItsNumberText) {
       {"2 >= 2", "1"},
       {"if(1 < 2, 10, 20)", "10"},
       {"if(0, 1/0, 5)", "5"},
-      {"10^400", "1.7976931349E+308"},
       {"1e", "1"},
   };
   for (const row& r : rows) {
@@ -236,12 +235,23 @@ TEST(quintaroexpressions, EachFaultIsAnEmptyLineAndOneLineOnStandardError) {
       {"foo(1)", ":1: unknown function foo", 2},
       {"", ":1: the expression is empty", 2},
       {"   ", ":4: the expression is empty", 2},
-      {"1\x1b[2J", ":2: unexpected character 27", 2},
-      // No result.
-      {"1/0", ": no result", 1},
-      {"sqrt(-1)", ": no result", 1},
-      {"ln(0)", ": no result", 1},
-      {"asin(2)", ": no result", 1},
+      {"1\x1b[2J", ":2: unexpected character U+001B", 2},
+      // Columns count characters, not bytes.
+      {"1+\"\xc3\xa9\xc3\xa9\"+$", ":8: unexpected character '$'", 2},
+      {"2*\xcf\x80", ":3: unexpected character U+03C0 '\xcf\x80'", 2},
+      // No result, and why.
+      {"1/0", ": no result: division by zero", 1},
+      {"sqrt(-1)", ": no result: outside the domain of sqrt", 1},
+      {"ln(0)", ": no result: outside the domain of ln", 1},
+      {"asin(2)", ": no result: outside the domain of asin", 1},
+      {"mod(7,0)", ": no result: mod by zero", 1},
+      {"round(1,400)", ": no result: decimals of round not whole from -15 to 15", 1},
+      // Infinity has no number text: out of range, never the largest number.
+      {"1e400", ": Run-time error 1023: Arithmetic result out of range", 1},
+      {"-1e400", ": Run-time error 1023: Arithmetic result out of range", 1},
+      {"exp(1000)", ": Run-time error 1023: Arithmetic result out of range", 1},
+      {"10^400", ": Run-time error 1023: Arithmetic result out of range", 1},
+      {"2^1024", ": Run-time error 1023: Arithmetic result out of range", 1},
       {"1 < 2 < 3", ":7: comparisons do not chain", 2},
       // Run-time errors.
       {"1e200 * 1e200", ": Run-time error 1023: Arithmetic result out of range", 1},
@@ -268,12 +278,12 @@ TEST(quintaroexpressions, EveryOneIsTriedAndTheWorstFaultGivesTheStatus) {
       {{"-e", "1+1", "-e", "6*7"}, "2\n42\n", "", 0},
       {{"-e", "1+1", "-e", "1/0", "-e", "2*", "-e", "3"},
        "2\n\n\n3\n",
-       "quintaro: -e:2: no result\n"
+       "quintaro: -e:2: no result: division by zero\n"
        "quintaro: -e:3:3: expected a number, a name or '(' at the end\n",
        2},
       {{"-e1/0", "--expression", "1e200*1e200", "--expression=4"},
        "\n\n4\n",
-       "quintaro: -e:1: no result\n"
+       "quintaro: -e:1: no result: division by zero\n"
        "quintaro: -e:2: Run-time error 1023: Arithmetic result out of range\n",
        1},
       {{"-e", "-1", "-e", "--help"}, "-1\n\n", "quintaro: -e:2:3: unknown name help\n", 2},
@@ -301,7 +311,7 @@ TEST(quintaroexpressions, StandardInputGivesOneLineForEachLineThatIsNotBlank) {
        "1+1\n\n2 *\n  \t\n10/4\r\nln(0)\n7",
        "2\n\n2.5\n\n7\n",
        "quintaro: -:3:4: expected a number, a name or '(' at the end\n"
-       "quintaro: -:6: no result\n",
+       "quintaro: -:6: no result: outside the domain of ln\n",
        2},
       {"between expressions", {"-e", "1", "-e", "-", "-e", "3"}, "2\n", "1\n2\n3\n", "", 0},
       {"nothing", {"-e", "-"}, "", "", "", 0},
@@ -342,7 +352,7 @@ TEST(quintaroexpressions, ServesAsACoprocess) {
   const ran end = c.finish();
   EXPECT_EQ(end.out, "");
   EXPECT_EQ(end.err,
-            "quintaro: -:2: no result\n"
+            "quintaro: -:2: no result: division by zero\n"
             "quintaro: -:4:1: unknown name nosuch\n");
   EXPECT_EQ(end.status, 2);
 }
@@ -379,19 +389,23 @@ TEST(quintaroevalform, ExamplesWriteTheirLinesAndJson) {
   };
   const std::string loan = (examples / "LOAN.FMT").string();
   const row rows[] = {
+      // Money as the formats show it; --raw the values behind them.
       {{loan, "Principal=200000", "Rate=5", "Years=30"},
+       "Principal\t200000\nRate\t5\nYears\t30\nMonths\t360\nPayment\t1,073.64\n"
+       "Total\t386,510.40\nInterest\t186,510.40\nMemory\t0\n"},
+      {{loan, "--raw", "Principal=200000", "Rate=5", "Years=30"},
        "Principal\t200000\nRate\t5\nYears\t30\nMonths\t360\nPayment\t1073.64\n"
        "Total\t386510.4\nInterest\t186510.4\nMemory\t0\n"},
-      // A zero rate, and no result, which writes nothing.
+      // A zero rate: no interest; and no result, which writes nothing.
       {{loan, "Principal=200000", "Rate=0", "Years=30"},
        "Principal\t200000\nRate\t0\nYears\t30\nMonths\t360\nPayment\t555.56\n"
-       "Total\t200001.6\nInterest\t1.6\nMemory\t0\n"},
+       "Total\t200,000.00\nInterest\t0.00\nMemory\t0\n"},
       {{loan, "Principal=200000", "Years=30"},
        "Principal\t200000\nRate\t\nYears\t30\nMonths\t360\nPayment\t\nTotal\t\nInterest\t\n"
        "Memory\t0\n"},
       {{loan, "Principal=200000", "Rate=5", "Years=30", "--json"},
        "{\"Principal\": \"200000\", \"Rate\": \"5\", \"Years\": \"30\", \"Months\": \"360\", "
-       "\"Payment\": \"1073.64\", \"Total\": \"386510.4\", \"Interest\": \"186510.4\", "
+       "\"Payment\": \"1,073.64\", \"Total\": \"386,510.40\", \"Interest\": \"186,510.40\", "
        "\"Memory\": \"0\"}\n"},
       // A later setting of a field replaces an earlier one; trailing blanks are cut.
       {{(examples / "OHM.FMT").string(), "Volts=9", "Ohms=1", "Ohms=450  ", "Current=0.5",
@@ -403,8 +417,12 @@ TEST(quintaroevalform, ExamplesWriteTheirLinesAndJson) {
        "\"Angle B\": \"53.130102354\", \"Area\": \"6\", \"Perimeter\": \"12\"}\n"},
       {{(examples / "UNITS.FMT").string(), "Celsius=100", "Fahrenheit=-40", "km=42.195", "m=1",
         "in=12"},
-       "Celsius\t100\nCtoF\t212\nCtoK\t373.15\nFahrenheit\t-40\nFtoC\t-40\nkm\t42.195\n"
-       "kmtomi\t26.218757456\nm\t1\nmtoft\t3.280839895\nin\t12\nintocm\t30.48\n"},
+       "Celsius\t100\nCtoF\t212.0 \u00b0F\nCtoK\t373.15 K\nFahrenheit\t-40\nFtoC\t-40.0 \u00b0C\n"
+       "km\t42.195\nkmtomi\t26.219 mi\nm\t1\nmtoft\t3.281 ft\nin\t12\nintocm\t30.48 cm\n"},
+      {{(examples / "BUDGET.FMT").string(), "Rent=950", "Food=420.5", "Energy=1300", "Income=2500"},
+       "Rent\t950\nEnergy\t1300\nFood\t420.5\nTransport\t\nOther\t\nIncome\t2500\n"
+       "Spent\t2,670.50\nItems\t3\nLeft\t-170.50\nShare\t35.6%\n"
+       "Verdict\tOver budget by 170.5\n"},
   };
   for (const row& r : rows) {
     std::vector<std::string> args = {"--eval"};
@@ -426,8 +444,8 @@ TEST(quintaroevalform, FindsAFormByNameAsARunDoes) {
                       .finish();
   EXPECT_EQ(got.out,
             "{\"Principal\": \"200000\", \"Rate\": \"5\", \"Years\": \"30\", \"Months\": "
-            "\"360\", \"Payment\": \"1073.64\", \"Total\": \"386510.4\", \"Interest\": "
-            "\"186510.4\", \"Memory\": \"0\"}\n");
+            "\"360\", \"Payment\": \"1,073.64\", \"Total\": \"386,510.40\", \"Interest\": "
+            "\"186,510.40\", \"Memory\": \"0\"}\n");
   EXPECT_EQ(got.err, "");
   const ran none = child({"--eval", "nosuch"}, elsewhere.path(), "", env).finish();
   EXPECT_TRUE(none.err.starts_with("quintaro: nosuch: no such file here, nor a form of that name"))

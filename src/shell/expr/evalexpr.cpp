@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <variant>
@@ -54,7 +55,7 @@ class exprwriter {
         break;
       case exprresult::kind::noresult:
         status_ = std::max(status_, faultstatus);
-        tell_(from.text() + ": no result");
+        tell_(from.text() + ": no result: " + r.text);
         break;
       default:
         status_ = std::max(status_, faultstatus);
@@ -137,6 +138,16 @@ bool readexpressions(int in, exprwriter& w) {
   return !inline_ || finish();
 }
 
+// The column, from 1, of the byte at `at`: characters of UTF-8 count once.
+std::size_t charactercolumn(std::string_view text, std::size_t at) {
+  const std::string_view before = text.substr(0, at);
+  return 1 +
+         static_cast<std::size_t>(
+             std::count_if(before.begin(), before.end(),
+                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })) +
+         (at > text.size() ? at - text.size() : 0);
+}
+
 }  // namespace
 
 exprresult evalexpression(std::string_view text) {
@@ -144,14 +155,21 @@ exprresult evalexpression(std::string_view text) {
   if (text.size() > maxformulalength)
     return {exprresult::kind::syntax,
             "the expression is longer than " + std::to_string(maxformulalength) + " characters",
-            maxformulalength + 1, 0};
-  if (blank(text)) return {exprresult::kind::syntax, "the expression is empty", text.size() + 1, 0};
+            charactercolumn(text, maxformulalength), 0};
+  if (blank(text))
+    return {exprresult::kind::syntax, "the expression is empty", charactercolumn(text, text.size()),
+            0};
   auto compiled = compileexpression(text);
   if (const auto* bad = std::get_if<formulaerror>(&compiled))
-    return {exprresult::kind::syntax, bad->reason, bad->at + 1, 0};
+    return {exprresult::kind::syntax, bad->reason, charactercolumn(text, bad->at), 0};
   try {
-    const auto value = runformula(std::get<compiledformula>(compiled));
-    if (!value) return {exprresult::kind::noresult, {}, 0, 0};
+    formulawhy why;
+    const auto value = runformula(std::get<compiledformula>(compiled), &why);
+    if (!value)
+      return {exprresult::kind::noresult, std::string(formulanoresulttext(why.reason)), 0, 0};
+    // Infinity has no number text of its own: it would read as the largest
+    // finite number. Out of range, as an overflowing product is.
+    if (!std::isfinite(*value)) return {exprresult::kind::runerror, {}, 0, errors::arithmetic};
     return {exprresult::kind::value, std::string(formatreal(*value).view()), 0, 0};
   } catch (const runerror& err) {
     return {exprresult::kind::runerror, {}, 0, err.number()};

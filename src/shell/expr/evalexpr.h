@@ -13,8 +13,8 @@ namespace quintaro {
 struct exprresult {
   enum class kind : std::uint8_t { value, syntax, noresult, runerror };
   kind what = kind::value;
-  std::string text;        // value: its number text; syntax: the reason
-  std::size_t column = 0;  // syntax: where, from 1
+  std::string text;        // value: its number text; syntax, noresult: the reason
+  std::size_t column = 0;  // syntax: where, from 1, in characters
   int error = 0;           // runerror: its number
 };
 
