@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -151,14 +152,18 @@ TEST(native, TheTerminalThemeMarksTheActiveFieldAndTheCursorsCell) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.label);
     scratchdir dir;
-    workdir config;
     launch how = calculator(dir);
     how.args = r.args;
     for (const std::string& e : r.env) how.env.push_back(e);
     if (r.settings != nullptr) {
-      fs::create_directory(config.path() / "quintaro");
-      std::ofstream(config.path() / "quintaro/quintaro.conf") << r.settings;
-      how.env.push_back("XDG_CONFIG_HOME=" + config.path().string());
+      // In the run's own XDG_CONFIG_HOME.
+      const std::string var = "XDG_CONFIG_HOME=";
+      const auto at = std::find_if(how.env.begin(), how.env.end(),
+                                   [&](const std::string& e) { return e.starts_with(var); });
+      ASSERT_NE(at, how.env.end());
+      const fs::path config = fs::path(at->substr(var.size())) / "quintaro";
+      fs::create_directories(config);
+      std::ofstream(config / "quintaro.conf") << r.settings;
     }
     ptysession t(how);
     ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
