@@ -229,7 +229,9 @@ TEST_F(keeping, ARecordKeepsTheShownTextAndTheValueBehindAFormat) {
   std::unique_ptr<ptysession> t;
   open(t);
   t->send("2\t3");
-  shows(*t, "Quo", "0.67");
+  // A formatted number stands at the right of its cells.
+  shows(*t, "Quo",
+        std::string(static_cast<std::size_t>(calcfield("Quo").length) - 4, ' ') + "0.67");
   t->send(std::string(secondnotomult) + "\t\r");  // Enter on Quo
   shows(*t, "Memory", "0.66666666667");
   ends(*t);
