@@ -9,6 +9,24 @@ namespace quintaro {
 
 namespace {
 
+// The flag that an option of no command of its own sets.
+bool* flagof(invocation& inv, command c) {
+  switch (c) {
+    case command::json:
+      return &inv.json;
+    case command::raw:
+      return &inv.raw;
+    case command::strict:
+      return &inv.strict;
+    case command::clear:
+      return &inv.clear;
+    case command::fresh:
+      return &inv.fresh;
+    default:
+      return nullptr;
+  }
+}
+
 const cmdoption* findoption(std::string_view name) {
   const auto it = std::find_if(std::begin(options), std::end(options), [&](const cmdoption& o) {
     return name == o.longname || (!o.shortname.empty() && name == o.shortname);
@@ -67,8 +85,8 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
       if (!shown) shown = o->what;
       continue;
     }
-    if (o->what == command::json || o->what == command::raw || o->what == command::strict) {
-      (o->what == command::json ? inv.json : o->what == command::raw ? inv.raw : inv.strict) = true;
+    if (bool* flag = flagof(inv, o->what)) {
+      *flag = true;
       continue;
     }
     if (inv.what != command::run && inv.what != o->what)
@@ -91,10 +109,15 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
     }
     // Otherwise the FILE given elsewhere (before it, or after --) is the option's.
   }
-  if (inv.json && inv.what != command::eval) return "option '--json' goes only with '--eval'";
+  if (inv.json && inv.what != command::eval && inv.what != command::history)
+    return "option '--json' goes only with '--eval' or '--history'";
   if (inv.raw && inv.what != command::eval) return "option '--raw' goes only with '--eval'";
   if (inv.raw && inv.json) return "options '--raw' and '--json' cannot be combined";
   if (inv.strict && inv.what != command::check) return "option '--strict' goes only with '--check'";
+  if (inv.clear && inv.what != command::history)
+    return "option '--clear' goes only with '--history'";
+  if (inv.fresh && inv.what != command::run && inv.what != command::print)
+    return "option '--fresh' goes only with a form that runs";
   if (inv.what == command::eval && optionoperand)
     std::rotate(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand),
                 operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand) + 1);
@@ -125,6 +148,7 @@ std::string helptext() {
       "       quintaro -e EXPR...\n"
       "       quintaro --eval FORM [--json|--raw] [NAME=VALUE]...\n"
       "       quintaro --check FILE [--strict]\n"
+      "       quintaro --history [--json | --clear] [FORM]\n"
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE; without one, QUINTARO.FMT of the current folder, else of\n"
@@ -148,7 +172,8 @@ std::string helptext() {
   }
   text +=
       "\n"
-      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end.\n"
+      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end;\n"
+      "PgUp, PgDn recall the results taken before, F2 lists them.\n"
       "\n"
       "Report faults to: " +
       std::string(faultaddress) + "\n";

@@ -11,8 +11,10 @@
 namespace quintaro {
 
 // What the command line asks for.
-// `json` and `raw` are no commands of their own: they ask --eval for JSON or
-// for the values behind the formats; `strict` asks --check to fail on a warning.
+// `json`, `raw`, `strict`, `clear` and `fresh` are no commands of their own:
+// they ask --eval or --history for JSON, --eval for the values behind the
+// formats, --check to fail on a warning, --history to forget, and a run to
+// start from the form file alone.
 enum class command : std::uint8_t {
   run,
   help,
@@ -24,7 +26,10 @@ enum class command : std::uint8_t {
   eval,
   json,
   raw,
-  strict
+  strict,
+  history,
+  clear,
+  fresh,
 };
 
 struct invocation {
@@ -35,6 +40,8 @@ struct invocation {
   bool json = false;
   bool raw = false;
   bool strict = false;
+  bool clear = false;  // --history --clear
+  bool fresh = false;  // the form from its file alone
 };
 
 // One option. `argument` names what the option takes ("" for none): what
@@ -65,9 +72,13 @@ inline constexpr cmdoption options[] = {
      "print the value of EXPR ('-': one a line from stdin)"},
     {"", "--eval", command::eval, "FORM", false,
      "set fields NAME=VALUE, print every field of FORM"},
-    {"", "--json", command::json, "", false, "with --eval: print one JSON object instead"},
+    {"", "--json", command::json, "", false, "with --eval or --history: print JSON instead"},
     {"", "--raw", command::raw, "", false, "with --eval: print the values, not their formats"},
     {"", "--strict", command::strict, "", false, "with --check: fail on any warning too"},
+    {"", "--history", command::history, "", false,
+     "print the results taken (of FORM only, when given)"},
+    {"", "--clear", command::clear, "", false, "with --history: forget them instead"},
+    {"", "--fresh", command::fresh, "", false, "start the form from its file, not as kept"},
 };
 
 // The arguments after the program's name: what to do, or one line saying

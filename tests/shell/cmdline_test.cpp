@@ -13,13 +13,16 @@ namespace {
 std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (const auto* bad = std::get_if<std::string>(&parsed)) return "error: " + *bad;
   const auto& inv = std::get<invocation>(parsed);
-  static constexpr const char* names[] = {"run",   "help", "version", "list", "check",
-                                          "print", "-e",   "eval",    "json"};
+  static constexpr const char* names[] = {"run",    "help",    "version", "list", "check",
+                                          "print",  "-e",      "eval",    "json", "raw",
+                                          "strict", "history", "clear",   "fresh"};
   std::string out = names[static_cast<int>(inv.what)];
   if (inv.file) out += " " + *inv.file;
   for (const auto& e : inv.expressions) out += " [" + e + "]";
   for (const auto& s : inv.settings) out += " {" + s + "}";
   if (inv.json) out += " json";
+  if (inv.clear) out += " clear";
+  if (inv.fresh) out += " fresh";
   return out;
 }
 
@@ -104,9 +107,20 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
       {{"--eval", "loan", "A"}, "error: argument 'A' is not NAME=VALUE"},
       {{"--eval"}, "error: option '--eval' needs a FORM"},
       {{"--eval", "loan", "--print"}, "error: options '--eval' and '--print' cannot be combined"},
-      {{"--json"}, "error: option '--json' goes only with '--eval'"},
-      {{"-e", "1", "--json"}, "error: option '--json' goes only with '--eval'"},
+      {{"--json"}, "error: option '--json' goes only with '--eval' or '--history'"},
+      {{"-e", "1", "--json"}, "error: option '--json' goes only with '--eval' or '--history'"},
       {{"--json=1", "--eval", "loan"}, "error: option '--json' takes no argument"},
+      // --history takes FORM as an operand, if any; --clear and --fresh qualify.
+      {{"--history"}, "history"},
+      {{"--history", "loan", "--json"}, "history loan json"},
+      {{"--clear", "--history", "loan"}, "history loan clear"},
+      {{"--history", "a", "b"}, "error: extra operand 'b'"},
+      {{"--clear"}, "error: option '--clear' goes only with '--history'"},
+      {{"--fresh", "loan"}, "run loan fresh"},
+      {{"--print", "--fresh"}, "print fresh"},
+      {{"--fresh", "--eval", "loan"}, "error: option '--fresh' goes only with a form that runs"},
+      {{"--history", "--eval", "loan"},
+       "error: options '--history' and '--eval' cannot be combined"},
   };
   for (const auto& r : rows) {
     std::string label;
