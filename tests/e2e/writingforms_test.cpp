@@ -232,6 +232,22 @@ TEST(writingforms, TextsRangesAndTheNewFunctions) {
   }
 }
 
+// A range runs over field records in file order: a name's second record
+// counts where it stands (with its name's value), and a range's ends are
+// the first records of their names.
+TEST(writingforms, ARangeRunsOverTheFileOrder) {
+  workdir dir;
+  dir.writeform(
+      "windowsize(8,40)\nfield(\"A\",real,0,0,8)\nfield(\"B\",real,1,0,8)\n"
+      "field(\"A\",real,2,0,8)\nfield(\"C\",real,3,0,8)\nfield(\"S\",real,4,0,8)\n"
+      "field(\"U\",real,5,0,8)\n"
+      "formula(\"S\",\"sum(B:C)\")\nformula(\"U\",\"sum(A:B)\")\n");
+  const ran got = runin(dir, {"--eval", "QUINTARO.FMT", "A=100", "B=2", "C=3"});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(lineof(got.out, "S"), "105");  // B, the second A, C
+  EXPECT_EQ(lineof(got.out, "U"), "102");  // the first A, B
+}
+
 TEST(writingforms, FormulasRefusedAtLoad) {
   struct row {
     const char* record;
