@@ -71,7 +71,10 @@ void showkeys(engine& e, statusmode mode) {
   for (const keyline& l : lines) widest = std::max(widest, textof(l, keyswidth()).size() + 1);
   const int height = std::min(static_cast<int>(std::size(lines)) + 2, innerh);
   const int width = std::min(static_cast<int>(widest) + 2, innerw);
-  if (height < 3 || width < 3) return;
+  if (height < 3 || width < 3) {
+    e.notes.put(notekind::refusal, " no room for the keys ", " no room ");
+    return;
+  }
   const windowpos at = e.con.getcursor();
   e.con.openwindow(keyhelpwindownumber, helpscreenattr, helpframeattr, top + (innerh - height) / 2,
                    1 + (innerw - width) / 2, height, width);

@@ -22,7 +22,8 @@ std::span<const keyline> keylines() noexcept;
 // F1: the keys' list in a window over the form, inside the form's own
 // window; Up, Down, PgUp and PgDn scroll a list longer than the window, Esc
 // or F1 closes it. The form is shown again as it was, the cursor where it
-// stood. Nothing opens where the form's window has no room for a window.
+// stood. Where the form's window has no room for a window, the frame says
+// so instead.
 void showkeys(engine& e, statusmode mode);
 
 }  // namespace quintaro
