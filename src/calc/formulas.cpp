@@ -58,9 +58,10 @@ class formulaloader {
   explicit formulaloader(const formdb& db) : db_(db), records_(db.formulas()) {
     // Every name looked up once, so a form of many fields and long formulas
     // loads in time linear in its size.
-    for (const rec::field& f : db.fields()) {
-      fields_.insert(f.name);
-      fieldnumber_.emplace(f.name, static_cast<std::uint32_t>(fieldnumber_.size()));
+    const auto all = db.fields();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      fields_.insert(all[k].name);
+      fieldnumber_.emplace(all[k].name, static_cast<std::uint32_t>(k));
     }
     // The field each formula fills, by name: the first formula for it.
     for (std::size_t i = 0; i < records_.size(); ++i)

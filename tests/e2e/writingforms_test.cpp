@@ -232,6 +232,22 @@ TEST(writingforms, TextsRangesAndTheNewFunctions) {
   }
 }
 
+// A range runs over field records in file order: a name's second record
+// counts where it stands (with its name's value), and a range's ends are
+// the first records of their names.
+TEST(writingforms, ARangeRunsOverTheFileOrder) {
+  workdir dir;
+  dir.writeform(
+      "windowsize(8,40)\nfield(\"A\",real,0,0,8)\nfield(\"B\",real,1,0,8)\n"
+      "field(\"A\",real,2,0,8)\nfield(\"C\",real,3,0,8)\nfield(\"S\",real,4,0,8)\n"
+      "field(\"U\",real,5,0,8)\n"
+      "formula(\"S\",\"sum(B:C)\")\nformula(\"U\",\"sum(A:B)\")\n");
+  const ran got = runin(dir, {"--eval", "QUINTARO.FMT", "A=100", "B=2", "C=3"});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(lineof(got.out, "S"), "105");  // B, the second A, C
+  EXPECT_EQ(lineof(got.out, "U"), "102");  // the first A, B
+}
+
 TEST(writingforms, FormulasRefusedAtLoad) {
   struct row {
     const char* record;
@@ -348,6 +364,10 @@ TEST(writingforms, TheScreenFitsNumbersAndTabPassesOverNotab) {
       "field(\"Money\",real,4,0,6)\n"
       "field(\"Cut\",real,5,0,6)\n"
       "field(\"Last\",real,6,0,6)\n"
+      "field(\"Pct\",real,5,20,6)\n"
+      "formula(\"Pct\",\"FirstNo / 1e7\")\n"
+      "format(\"Pct\",\"0.0%\")\n"
+      "notab(\"Pct\")\n"
       "formula(\"Third\",\"FirstNo/3\")\n"
       "formula(\"Money\",\"FirstNo\")\n"
       "format(\"Money\",\"#,##0.00\")\n"
@@ -373,8 +393,9 @@ TEST(writingforms, TheScreenFitsNumbersAndTabPassesOverNotab) {
   EXPECT_EQ(at(1, 0, 10), "999999999 ");
   EXPECT_EQ(at(2, 0, 10), "1.2346E+14");  // 1.23455999877E+14
   EXPECT_EQ(at(3, 0, 6), "41152 ");
-  EXPECT_EQ(at(4, 0, 6), "######");  // 123,456.00 has no room
-  EXPECT_EQ(at(5, 0, 6), "1E+14 ");  // 1.23456E+14 at its best in 6 cells
+  EXPECT_EQ(at(4, 0, 6), "######");   // 123,456.00 has no room
+  EXPECT_EQ(at(5, 0, 6), "1E+14 ");   // 1.23456E+14 at its best in 6 cells
+  EXPECT_EQ(at(5, 20, 6), "  1.2%");  // a format that fits: at the right
   // Shift-Tab from Last walks back over the results to SecondNo; Home goes
   // to FirstNo, not to Note before it.
   t.presskey(VTERM_KEY_TAB, VTERM_MOD_SHIFT);
@@ -384,6 +405,7 @@ TEST(writingforms, TheScreenFitsNumbersAndTabPassesOverNotab) {
   t.send("9");
   ASSERT_TRUE(t.waituntil([&] { return at(3, 0, 6) == "307819"; }, patience)) << t.dump();
   EXPECT_EQ(at(0, 30, 6), "      ");
+  EXPECT_EQ(at(5, 20, 6), "  9.2%");
   t.send("\x1b");
   ASSERT_TRUE(t.waitexit(patience)) << t.dump();
 }
