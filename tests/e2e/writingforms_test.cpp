@@ -248,6 +248,25 @@ TEST(writingforms, ARangeRunsOverTheFileOrder) {
   EXPECT_EQ(lineof(got.out, "U"), "102");  // the first A, B
 }
 
+// The ranges of a form read at most 100000 fields in all.
+TEST(writingforms, RangesAreBoundedInAll) {
+  workdir dir;
+  std::string form = "windowsize(8,40)\n";
+  for (int i = 0; i < 400; ++i) form += "field(\"F" + std::to_string(i) + "\",real,0,0,1)\n";
+  for (int i = 0; i < 251; ++i) {
+    const std::string s = "S" + std::to_string(i);
+    form += "field(\"" + s + "\",real,1,0,1)\nformula(\"" + s + "\",\"sum(F0:F399)\")\n";
+  }
+  dir.writeform(form);
+  const ran got = runin(dir, {"--check", "QUINTARO.FMT"});
+  EXPECT_EQ(got.status, 2);
+  EXPECT_EQ(got.err, "quintaro: QUINTARO.FMT:903:21: the ranges read more than 100000 fields\n");
+  // 250 of them are within the bound.
+  form.erase(form.rfind("field("));
+  dir.writeform(form);
+  EXPECT_EQ(runin(dir, {"--check", "QUINTARO.FMT"}).status, 0);
+}
+
 TEST(writingforms, FormulasRefusedAtLoad) {
   struct row {
     const char* record;
