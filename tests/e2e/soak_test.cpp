@@ -188,6 +188,11 @@ TEST(faultssoak, RandomKeysLeaveMemoryFlatAndNothingBehind) {
         t.send(" ");
         stopped = true;
       } else {
+        // F1 may have left the keys' list over the form: Esc closes it.
+        if (t.contains(" Keys ")) {
+          t.send("\x1b");
+          ASSERT_TRUE(t.waituntil([&] { return calculatorshown(t); }, patience)) << t.dump();
+        }
         ASSERT_TRUE(calculatorshown(t)) << t.dump();
         if (const auto rss = statuskb(pid, "VmRSS")) samples.push_back({mine, *rss});
         EXPECT_EQ(openfds(pid), fdsatstart) << "descriptors left open";
