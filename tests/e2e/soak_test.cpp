@@ -188,10 +188,11 @@ TEST(faultssoak, RandomKeysLeaveMemoryFlatAndNothingBehind) {
         t.send(" ");
         stopped = true;
       } else {
-        // F1 may have left the keys' list over the form: Esc closes it.
-        if (t.contains(" Keys ")) {
+        // F1, F2 or F5 may have left a window over the form (the keys, the
+        // history, a plot): Esc closes it.
+        for (int open = 0; open < 3 && (!calculatorshown(t) || t.contains(" Keys ")); ++open) {
           t.send("\x1b");
-          ASSERT_TRUE(t.waituntil([&] { return calculatorshown(t); }, patience)) << t.dump();
+          t.waituntil([&] { return calculatorshown(t); }, patience);
         }
         ASSERT_TRUE(calculatorshown(t)) << t.dump();
         if (const auto rss = statuskb(pid, "VmRSS")) samples.push_back({mine, *rss});
