@@ -337,7 +337,8 @@ TEST(writingforms, CheckWarnsOfLayoutsThatCannotWork) {
       "value(\"A\",\"abc\")\n"
       "value(\"Nobody\",\"1\")\n"
       "value(\"B\",\"123456789\")\n"
-      "value(\"Memory\",\"5\")\n");
+      "value(\"Memory\",\"5\")\n"
+      "notab(\"Ghost\")\n");
   const std::string want =
       "quintaro: QUINTARO.FMT:3: warning: field 'Zero' has no cells\n"
       "quintaro: QUINTARO.FMT:5: warning: field 'C' shares cells with field 'B' (line 4)\n"
@@ -347,7 +348,8 @@ TEST(writingforms, CheckWarnsOfLayoutsThatCannotWork) {
       "form starts stuck in that field\n"
       "quintaro: QUINTARO.FMT:10: warning: the value for 'Nobody' names no field\n"
       "quintaro: QUINTARO.FMT:11: warning: the value for 'B' is longer than its field (9 "
-      "characters, 8 cells)\n";
+      "characters, 8 cells)\n"
+      "quintaro: QUINTARO.FMT:13: warning: notab names no field: 'Ghost'\n";
   const ran got = runin(dir, {"--check", "QUINTARO.FMT"});
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.err, want);
