@@ -361,11 +361,22 @@ TEST(writingforms, CheckWarnsOfLayoutsThatCannotWork) {
   const ran clean = runin(dir, {"--check", "QUINTARO.FMT", "--strict"});
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.err, "");
-  const ran misplaced = runin(dir, {"--eval", "QUINTARO.FMT", "--strict"});
-  EXPECT_EQ(misplaced.status, 2);
-  EXPECT_EQ(misplaced.err,
-            "quintaro: option '--strict' goes only with '--check'\n"
-            "Try 'quintaro --help' for more information.\n");
+  struct misplacedrow {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  const misplacedrow misplaced[] = {
+      {{"--eval", "QUINTARO.FMT", "--strict"}, "option '--strict' goes only with '--check'"},
+      {{"--check", "QUINTARO.FMT", "--raw"}, "option '--raw' goes only with '--eval'"},
+      {{"--eval", "QUINTARO.FMT", "--raw", "--json"},
+       "options '--raw' and '--json' cannot be combined"},
+  };
+  for (const misplacedrow& m : misplaced) {
+    const ran refused = runin(dir, m.args);
+    EXPECT_EQ(refused.status, 2) << m.err;
+    EXPECT_EQ(refused.err, std::string("quintaro: ") + m.err +
+                               "\nTry 'quintaro --help' for more information.\n");
+  }
 }
 
 // On the screen: a number result longer than its cells keeps its value, on
