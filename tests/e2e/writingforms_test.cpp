@@ -248,6 +248,25 @@ TEST(writingforms, ARangeRunsOverTheFileOrder) {
   EXPECT_EQ(lineof(got.out, "U"), "102");  // the first A, B
 }
 
+// The ranges of a form read at most 100000 fields in all.
+TEST(writingforms, RangesAreBoundedInAll) {
+  workdir dir;
+  std::string form = "windowsize(8,40)\n";
+  for (int i = 0; i < 400; ++i) form += "field(\"F" + std::to_string(i) + "\",real,0,0,1)\n";
+  for (int i = 0; i < 251; ++i) {
+    const std::string s = "S" + std::to_string(i);
+    form += "field(\"" + s + "\",real,1,0,1)\nformula(\"" + s + "\",\"sum(F0:F399)\")\n";
+  }
+  dir.writeform(form);
+  const ran got = runin(dir, {"--check", "QUINTARO.FMT"});
+  EXPECT_EQ(got.status, 2);
+  EXPECT_EQ(got.err, "quintaro: QUINTARO.FMT:903:21: the ranges read more than 100000 fields\n");
+  // 250 of them are within the bound.
+  form.erase(form.rfind("field("));
+  dir.writeform(form);
+  EXPECT_EQ(runin(dir, {"--check", "QUINTARO.FMT"}).status, 0);
+}
+
 TEST(writingforms, FormulasRefusedAtLoad) {
   struct row {
     const char* record;
@@ -318,7 +337,8 @@ TEST(writingforms, CheckWarnsOfLayoutsThatCannotWork) {
       "value(\"A\",\"abc\")\n"
       "value(\"Nobody\",\"1\")\n"
       "value(\"B\",\"123456789\")\n"
-      "value(\"Memory\",\"5\")\n");
+      "value(\"Memory\",\"5\")\n"
+      "notab(\"Ghost\")\n");
   const std::string want =
       "quintaro: QUINTARO.FMT:3: warning: field 'Zero' has no cells\n"
       "quintaro: QUINTARO.FMT:5: warning: field 'C' shares cells with field 'B' (line 4)\n"
@@ -328,7 +348,8 @@ TEST(writingforms, CheckWarnsOfLayoutsThatCannotWork) {
       "form starts stuck in that field\n"
       "quintaro: QUINTARO.FMT:10: warning: the value for 'Nobody' names no field\n"
       "quintaro: QUINTARO.FMT:11: warning: the value for 'B' is longer than its field (9 "
-      "characters, 8 cells)\n";
+      "characters, 8 cells)\n"
+      "quintaro: QUINTARO.FMT:13: warning: notab names no field: 'Ghost'\n";
   const ran got = runin(dir, {"--check", "QUINTARO.FMT"});
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.err, want);
@@ -340,11 +361,22 @@ TEST(writingforms, CheckWarnsOfLayoutsThatCannotWork) {
   const ran clean = runin(dir, {"--check", "QUINTARO.FMT", "--strict"});
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.err, "");
-  const ran misplaced = runin(dir, {"--eval", "QUINTARO.FMT", "--strict"});
-  EXPECT_EQ(misplaced.status, 2);
-  EXPECT_EQ(misplaced.err,
-            "quintaro: option '--strict' goes only with '--check'\n"
-            "Try 'quintaro --help' for more information.\n");
+  struct misplacedrow {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  const misplacedrow misplaced[] = {
+      {{"--eval", "QUINTARO.FMT", "--strict"}, "option '--strict' goes only with '--check'"},
+      {{"--check", "QUINTARO.FMT", "--raw"}, "option '--raw' goes only with '--eval'"},
+      {{"--eval", "QUINTARO.FMT", "--raw", "--json"},
+       "options '--raw' and '--json' cannot be combined"},
+  };
+  for (const misplacedrow& m : misplaced) {
+    const ran refused = runin(dir, m.args);
+    EXPECT_EQ(refused.status, 2) << m.err;
+    EXPECT_EQ(refused.err, std::string("quintaro: ") + m.err +
+                               "\nTry 'quintaro --help' for more information.\n");
+  }
 }
 
 // On the screen: a number result longer than its cells keeps its value, on
