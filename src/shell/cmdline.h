@@ -14,7 +14,8 @@ namespace quintaro {
 // `json`, `raw`, `strict`, `clear` and `fresh` are no commands of their own:
 // they ask --eval or --history for JSON, --eval for the values behind the
 // formats, --check to fail on a warning, --history to forget, and a run to
-// start from the form file alone.
+// start from the form file alone;
+// `theme` names the look of the full-screen program.
 enum class command : std::uint8_t {
   run,
   help,
@@ -30,6 +31,7 @@ enum class command : std::uint8_t {
   history,
   clear,
   fresh,
+  theme,
 };
 
 struct invocation {
@@ -40,8 +42,9 @@ struct invocation {
   bool json = false;
   bool raw = false;
   bool strict = false;
-  bool clear = false;  // --history --clear
-  bool fresh = false;  // the form from its file alone
+  bool clear = false;                // --history --clear
+  bool fresh = false;                // the form from its file alone
+  std::optional<std::string> theme;  // --theme: "classic" or "terminal"
 };
 
 // One option. `argument` names what the option takes ("" for none): what
@@ -79,6 +82,7 @@ inline constexpr cmdoption options[] = {
      "print the results taken (of FORM only, when given)"},
     {"", "--clear", command::clear, "", false, "with --history: forget them instead"},
     {"", "--fresh", command::fresh, "", false, "start the form from its file, not as kept"},
+    {"", "--theme", command::theme, "NAME", false, "the look: classic (the default) or terminal"},
 };
 
 // The arguments after the program's name: what to do, or one line saying

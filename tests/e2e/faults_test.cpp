@@ -302,7 +302,7 @@ TEST(faultssurroundings, WithoutUtf8DrawsInAsciiAndLineDrawing) {
     dir.putform("QUINTARO.FMT");
     launch how = quintaro(dir, "xterm-256color", r.locale);
     how.utf8 = r.emulatorutf8;
-    how.rows = 24;  // the shipped form at the top left
+    how.rows = 19;  // the shipped form at the top left
     ptysession t(how);
     ASSERT_TRUE(t.waituntil([&] { return calculatorshown(t); }, patience)) << t.dump();
     t.send("12\t3");
@@ -517,8 +517,11 @@ underlimit rununder(launch how, rlim_t limit) {
     return {true, "no room for the loader"};
   if (!broken.empty() || !crash.empty())
     return {false, "status " + std::to_string(status) + ", " + broken + crash + "\n" + t.dump()};
-  // The dynamic loader could not map a library: the program never ran.
-  if (status == 127 && t.errors().find("error while loading shared libraries") != std::string::npos)
+  // The dynamic loader could not map a library or set up the first
+  // thread's storage: the program never ran.
+  if (status == 127 &&
+      (t.errors().find("error while loading shared libraries") != std::string::npos ||
+       t.errors().find("cannot allocate TLS data structures") != std::string::npos))
     return {true, "no room for the libraries"};
   if (status == 2 && lines.size() == 1 && lines[0].rfind("quintaro: ", 0) == 0 &&
       t.output().empty())

@@ -188,6 +188,12 @@ TEST(faultssoak, RandomKeysLeaveMemoryFlatAndNothingBehind) {
         t.send(" ");
         stopped = true;
       } else {
+        // F1, F2 or F5 may have left a window over the form (the keys, the
+        // history, a plot): Esc closes it.
+        for (int open = 0; open < 3 && (!calculatorshown(t) || t.contains(" Keys ")); ++open) {
+          t.send("\x1b");
+          t.waituntil([&] { return calculatorshown(t); }, patience);
+        }
         ASSERT_TRUE(calculatorshown(t)) << t.dump();
         if (const auto rss = statuskb(pid, "VmRSS")) samples.push_back({mine, *rss});
         EXPECT_EQ(openfds(pid), fdsatstart) << "descriptors left open";

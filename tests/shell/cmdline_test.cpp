@@ -13,9 +13,9 @@ namespace {
 std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (const auto* bad = std::get_if<std::string>(&parsed)) return "error: " + *bad;
   const auto& inv = std::get<invocation>(parsed);
-  static constexpr const char* names[] = {"run",    "help",    "version", "list", "check",
-                                          "print",  "-e",      "eval",    "json", "raw",
-                                          "strict", "history", "clear",   "fresh"};
+  static constexpr const char* names[] = {"run",    "help",    "version", "list",  "check",
+                                          "print",  "-e",      "eval",    "json",  "raw",
+                                          "strict", "history", "clear",   "fresh", "theme"};
   std::string out = names[static_cast<int>(inv.what)];
   if (inv.file) out += " " + *inv.file;
   for (const auto& e : inv.expressions) out += " [" + e + "]";
@@ -23,6 +23,7 @@ std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (inv.json) out += " json";
   if (inv.clear) out += " clear";
   if (inv.fresh) out += " fresh";
+  if (inv.theme) out += " theme=" + *inv.theme;
   return out;
 }
 
@@ -110,6 +111,14 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
       {{"--json"}, "error: option '--json' goes only with '--eval' or '--history'"},
       {{"-e", "1", "--json"}, "error: option '--json' goes only with '--eval' or '--history'"},
       {{"--json=1", "--eval", "loan"}, "error: option '--json' takes no argument"},
+      {{"--theme", "terminal"}, "run theme=terminal"},
+      {{"--theme=classic", "--print", "loan"}, "print loan theme=classic"},
+      {{"calc.fmt", "--theme", "classic", "--theme=terminal"}, "run calc.fmt theme=terminal"},
+      {{"--theme", "dark"}, "error: invalid theme 'dark' (classic or terminal)"},
+      {{"--theme"}, "error: option '--theme' needs a NAME"},
+      {{"--theme=terminal", "-e", "1"},
+       "error: option '--theme' goes only with the full-screen program"},
+      {{"--theme", "terminal", "--help"}, "help"},
       // --history takes FORM as an operand, if any; --clear and --fresh qualify.
       {{"--history"}, "history"},
       {{"--history", "loan", "--json"}, "history loan json"},
