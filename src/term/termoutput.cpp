@@ -86,6 +86,7 @@ void termoutput::setup(const termcaps& caps, termtheme theme) {
   cuu_ = paramcap(caps.cuu);
   const bool cancolour = !caps.setaf.empty() || !caps.setf.empty();
   colours_ = choosecolourmode(cancolour ? caps.colours : 0, cancolour ? caps.pairs : 0);
+  theme_ = theme;
   marks_ = markedstyle(cellstyle{}, theme).has_value();
   for (int a = 0; a < 256; ++a) {
     const auto attr = static_cast<std::uint8_t>(a);
@@ -97,8 +98,6 @@ void termoutput::setup(const termcaps& caps, termtheme theme) {
       const std::size_t d = linedraw ? 1 : 0;
       pens_[a][d] = penfor<pen>(st, linedraw);
       markedpens_[a][d] = penfor<pen>(marked, linedraw);
-      cursorpens_[a][d] = penfor<pen>(cursorcellstyle(st, colours_, theme), linedraw);
-      markedcursorpens_[a][d] = penfor<pen>(cursorcellstyle(marked, colours_, theme), linedraw);
     }
   }
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -160,6 +159,13 @@ inline const termoutput::pen& termoutput::penof(const cell& c) const noexcept {
   return pens_[c.attr][linedraw_[c.ch] ? 1 : 0];
 }
 
+// Made when drawn: one cell a screen has it.
+termoutput::pen termoutput::cursorpenof(const cell& c, bool marked) const noexcept {
+  const cellstyle& st = styles_[c.attr];
+  const cellstyle field = marked ? markedstyle(st, theme_).value_or(st) : st;
+  return penfor<pen>(cursorcellstyle(field, colours_, theme_), linedraw_[c.ch]);
+}
+
 inline std::string_view termoutput::bytesof(const cell& c) const noexcept {
   if (styles_[c.attr].hidden || looksempty(c)) return " ";
   return glyphbytes_[c.ch];
@@ -170,10 +176,11 @@ inline void termoutput::putcell(int row, int col, const cell& c, look l) {
   const int r = origin_.row + row;
   const int k = origin_.col + col;
   const std::size_t d = linedraw_[c.ch] ? 1 : 0;
+  pen cursorpen;
+  if (l == look::cursor) cursorpen = cursorpenof(c, lookat(row, col) == look::marked);
   const pen& want = l == look::plain    ? penof(c)
                     : l == look::marked ? (looksempty(c) ? penof(c) : markedpens_[c.attr][d])
-                    : lookat(row, col) == look::marked ? markedcursorpens_[c.attr][d]
-                                                       : cursorpens_[c.attr][d];
+                                        : cursorpen;
   // The common case: the next cell of a run, in the colours of the moment.
   if (cursorknown_ && r == row_ && k == col_ && k + 1 < terminal_.cols && pen_ && *pen_ == want) {
     const std::string_view bytes = bytesof(c);

@@ -136,13 +136,15 @@ class termoutput {
   void write();
 
   const pen& penof(const cell& c) const noexcept;
+  pen cursorpenof(const cell& c, bool marked) const noexcept;
   std::string_view bytesof(const cell& c) const noexcept;
 
   termcaps caps_;
   colourmode colours_ = colourmode::mono;
   std::array<cellstyle, 256> styles_{};
   std::array<std::array<pen, 2>, 256> pens_{};  // by attribute, then line drawing
-  std::array<std::array<pen, 2>, 256> markedpens_{}, cursorpens_{}, markedcursorpens_{};
+  std::array<std::array<pen, 2>, 256> markedpens_{};
+  termtheme theme_ = termtheme::classic;
   bool marks_ = false;  // the theme marks the active field
   std::array<std::string, 256> glyphbytes_{};
   std::array<bool, 256> linedraw_{};
