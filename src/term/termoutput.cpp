@@ -263,9 +263,54 @@ void termoutput::redraw(const screen& shown, extent placed) {
   apart_.reset();
   marked_ = marks_ ? shown.marked() : std::nullopt;
   // The cleared screen is in the terminal's own colours already.
-  for (int r = 0; r < placed.rows; ++r)
-    for (int c = 0; c < placed.cols; ++c)
-      if (!looksempty(shown.at(r, c))) putcell(r, c, shown.at(r, c), lookat(r, c));
+  for (int r = 0; r < placed.rows; ++r) {
+    for (int c = 0; c < placed.cols;) {
+      const cell& first = shown.at(r, c);
+      if (looksempty(first)) {
+        ++c;
+        continue;
+      }
+      const look l = lookat(r, c);
+      putcell(r, c, first, l);
+      ++c;
+      if (l == look::plain) c = runon(shown, r, c, placed.cols);
+    }
+  }
+}
+
+// What putcell does for the next cells of a run in the pen of the moment,
+// with the cursor and the pen held in locals: a whole screen is mostly such
+// runs.
+int termoutput::runon(const screen& shown, int row, int col, int end) {
+  if (!cursorknown_ || !pen_ || origin_.row + row != row_ || origin_.col + col != col_) return col;
+  if (marked_ && marked_->row == row && col < marked_->col) end = std::min(end, marked_->col);
+  const pen current = *pen_;
+  const int lastcol = terminal_.cols - 1;
+  int k = col_;
+  // Gathered here and added at once: a byte put in out_ would make every
+  // member be read again.
+  char run[256];
+  std::size_t n = 0;
+  for (; col < end && k < lastcol; ++col, ++k) {
+    const cell& c = shown.at(row, col);
+    if (looksempty(c) || !(penof(c) == current)) break;
+    const std::string_view bytes = bytesof(c);
+    if (n + bytes.size() > sizeof run) {
+      out_.append(run, n);
+      n = 0;
+    }
+    if (bytes.size() == 1)
+      run[n++] = bytes[0];
+    else if (bytes.size() <= sizeof run) {
+      std::memcpy(run + n, bytes.data(), bytes.size());
+      n += bytes.size();
+    } else {
+      out_.append(bytes.data(), bytes.size());
+    }
+  }
+  out_.append(run, n);
+  col_ = k;
+  return col;
 }
 
 void termoutput::remark(const screen& shown, screenpos cursor) {

@@ -110,6 +110,9 @@ class termoutput {
   // The marked field's cells drawn again where the mark moved.
   void remark(const screen& shown, screenpos cursor);
   void placecell(int r, int k, const pen& want, const cell& c);
+  // Past `col`, the cells of row `row` before `end` that go on the run just
+  // written; where the run ended.
+  int runon(const screen& shown, int row, int col, int end);
   void topen(const pen& want);
   void moveto(int row, int col);
   // The sequence that sets colour `c` (0-15) as foreground or background.
