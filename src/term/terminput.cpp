@@ -19,10 +19,9 @@ namespace quintaro {
 void terminput::setup(bool utf8) {
   parser_.setutf8(utf8);
   paste_ = pastesplitter(utf8);
-  for (const terminfokey& k : terminfokeys()) {
-    const char* s = tinfo::tigetstr(k.capname);
-    if (validcap(s)) parser_.addsequence(s, k.key);
-  }
+  // The key strings are read when the first bytes come, after the first
+  // screen: the entry stays set up until the terminal is closed.
+  keyslearned_ = false;
   parser_.setmousehook([this](const mousereport& m) { click(m); });
   parser_.setreplyhook([this](std::string_view body) {
     if (auto style = cursorstylereply(body)) cursorstyle_ = style;
@@ -60,7 +59,16 @@ bool terminput::read(inputqueue& keys, bool ready) {
   return (in.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
+void terminput::learnkeys() {
+  keyslearned_ = true;
+  for (const terminfokey& k : terminfokeys()) {
+    const char* s = tinfo::tigetstr(k.capname);
+    if (validcap(s)) parser_.addsequence(s, k.key);
+  }
+}
+
 void terminput::feed(const char* bytes, std::size_t count, inputqueue& keys) {
+  if (!keyslearned_) learnkeys();
   struct feeding {
     inputqueue*& to;
     ~feeding() { to = nullptr; }

@@ -87,6 +87,7 @@ class terminput {
   void resumed();
 
  private:
+  void learnkeys();
   void feed(const char* bytes, std::size_t count, inputqueue& keys);
   void flushesc(inputqueue& keys);
   static bool readable();
@@ -100,6 +101,7 @@ class terminput {
   void putpaste(std::string text, inputqueue& keys);
 
   keyparser parser_;
+  bool keyslearned_ = true;          // setup leaves them to the first bytes
   std::deque<std::uint8_t> parsed_;  // key bytes from the parser, not yet queued
   inputqueue* feeding_ = nullptr;    // where a click goes while feeding
   pastesplitter paste_{true};
