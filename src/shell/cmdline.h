@@ -10,8 +10,10 @@
 
 namespace quintaro {
 
-// What the command line asks for.
-// `json` is no command of its own: it asks --eval for JSON.
+// What the command line asks for. From `json` on they are no commands of
+// their own but qualify one: --eval's table formats and fields, and the plot
+// (of --eval's fields, or of an expression on its own, `plot`) with its file
+// and size.
 enum class command : std::uint8_t {
   run,
   help,
@@ -21,21 +23,32 @@ enum class command : std::uint8_t {
   print,
   expression,
   eval,
-  json
+  plot,
+  json,
+  csv,
+  fields,
+  svg,
+  size,
 };
 
 struct invocation {
   command what = command::run;
   std::optional<std::string> file;       // a path or a form's name; none: QUINTARO.FMT
   std::vector<std::string> expressions;  // -e, in order; "-" for standard input
-  std::vector<std::string> settings;     // --eval's NAME=VALUE operands, in order
+  std::vector<std::string> settings;     // --eval's and --plot's NAME=VALUE operands, in order
   bool json = false;
+  bool csv = false;
+  std::optional<std::string> fields;  // --fields A,B
+  std::optional<std::string> plot;    // --plot FIELD,... (with --eval) or EXPR
+  std::optional<std::string> svg;     // --svg FILE
+  std::optional<std::string> size;    // --size COLSxROWS
 };
 
 // One option. `argument` names what the option takes ("" for none): what
 // follows '=' after the long name (or the short name itself), or the next
 // argument unless that is "--", or else (a FILE or FORM) the one given
-// elsewhere. An EXPR is one more expression, so its option may repeat. An
+// elsewhere. An EXPR is one more expression, so its option may repeat; any
+// other option with an argument is refused when given twice. An
 // `immediate` option is carried out instead of everything else, once every
 // argument has been read and is sound.
 struct cmdoption {
@@ -61,6 +74,12 @@ inline constexpr cmdoption options[] = {
     {"", "--eval", command::eval, "FORM", false,
      "set fields NAME=VALUE, print every field of FORM"},
     {"", "--json", command::json, "", false, "with --eval: print one JSON object instead"},
+    {"", "--csv", command::csv, "", false, "with --eval: print the table of a sweep as CSV"},
+    {"", "--fields", command::fields, "A,B", false, "with --eval: print only the fields A, B"},
+    {"", "--plot", command::plot, "FIELDS", false,
+     "plot --eval's FIELDS (or alone an EXPR) over a sweep"},
+    {"", "--svg", command::svg, "FILE", false, "with --plot: write the plot to FILE as SVG"},
+    {"", "--size", command::size, "COLSxROWS", false, "with --plot: the size of the plot"},
 };
 
 // The arguments after the program's name: what to do, or one line saying
