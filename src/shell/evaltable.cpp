@@ -115,7 +115,7 @@ void sweeptable::row(std::size_t k, const clockface& now, std::vector<shownfield
     if (cell.name != columns_[i]) cell.name = columns_[i];
     cell.text.assign(text.view());
     cell.fault = fieldfault::none;
-    cell.number = sweeps_[i].value(at);
+    cell.number = sweeps_[i].typed(at);
   }
   form_->compute(now, all_);
   for (std::size_t c = 0; c < picked_.size(); ++c)

@@ -32,6 +32,7 @@
 #include "shell/formsearch.h"
 #include "shell/lastwords.h"
 #include "shell/loadform.h"
+#include "shell/plotmode.h"
 #include "shell/printresult.h"
 #include "shell/runprogram.h"
 #include "sys/writeall.h"
@@ -129,18 +130,13 @@ int evaluateonce(quintaro::sweeptable& t, const quintaro::tablerequest& r,
   return print(r.format == tableformat::json ? fieldjson(fields) : fieldlines(fields, r.utf8));
 }
 
-int plotmode(const quintaro::invocation&) {
-  tell("--plot is not built yet");
-  return quintaro::exitstatus::cannotstart;
-}
-
 // --eval: one evaluation, the table of a sweep, or its plot. The lines follow
 // the locale's encoding, as --print does; CSV and JSON are always UTF-8.
 int evaluate(const quintaro::invocation& inv, const std::string& file) {
   using namespace quintaro;
   const clockreading c = readsystemclock();
   const clockface now{c.month, c.day, c.hours, c.minutes};
-  const tablerequest request{file, inv.settings, inv.fields,
+  const tablerequest request{file, inv.settings, inv.plot ? inv.plot : inv.fields,
                              inv.json  ? tableformat::json
                              : inv.csv ? tableformat::csv
                                        : tableformat::lines,
@@ -151,7 +147,7 @@ int evaluate(const quintaro::invocation& inv, const std::string& file) {
     return refused->status;
   }
   auto& table = std::get<sweeptable>(opened);
-  if (inv.plot) return plotmode(inv);
+  if (inv.plot) return plotfields(table, inv, now, tell);
   if (table.sweeps().empty() && !inv.csv) return evaluateonce(table, request, now);
   return writetable(table, request, now, STDOUT_FILENO, tell);
 }
@@ -266,7 +262,8 @@ constexpr mode modes[] = {
      }},
     {quintaro::command::check, check},
     {quintaro::command::eval, evalmode},
-    {quintaro::command::plot, plotmode},
+    {quintaro::command::plot,
+     [](const quintaro::invocation& inv) { return quintaro::plotexpressions(inv, tell); }},
     {quintaro::command::run, interactive},
     {quintaro::command::print, interactive},
 };

@@ -25,6 +25,10 @@ std::optional<std::vector<double>> numbers(std::string_view text, char sep) {
 
 }  // namespace
 
+double sweep::typed(std::size_t k) const noexcept {
+  return parsereal(text(k).view()).value_or(value(k));
+}
+
 std::optional<std::variant<sweep, std::string>> parsesweep(std::string_view setting) {
   const std::size_t equals = setting.find('=');
   if (equals == std::string_view::npos) return std::nullopt;

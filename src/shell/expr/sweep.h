@@ -24,6 +24,8 @@ struct sweep {
 
   double value(std::size_t k) const noexcept { return from + static_cast<double>(k) * step; }
   realtext text(std::size_t k) const noexcept { return formatreal(value(k)); }
+  // Value k as its text reads when typed: what a form's field holds.
+  double typed(std::size_t k) const noexcept;
 };
 
 // The sweep a NAME=VALUE stands for: none when its value is not of a
