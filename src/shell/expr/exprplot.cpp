@@ -49,15 +49,17 @@ std::variant<exprseries, std::string> exprcurves(std::string_view list, const sw
   exprseries out;
   out.x.reserve(s.count);
   for (std::size_t k = 0; k < s.count; ++k) out.x.push_back(s.typed(k));
+  const std::string shown = "'" + std::string(list) + "'";
   for (const std::string_view text : splitlist(list)) {
+    // Columns count in the whole list, as it was given.
+    const auto offset = static_cast<std::size_t>(text.data() - list.data());
     auto compiled = compilenamedexpression(text);
-    const std::string shown = "'" + trimmed(text) + "'";
     if (const auto* bad = std::get_if<formulaerror>(&compiled))
-      return shown + ":" + std::to_string(column(text, bad->at)) + ": " + bad->reason;
+      return shown + ":" + std::to_string(column(list, offset + bad->at)) + ": " + bad->reason;
     const compiledformula& f = std::get<compiledformula>(compiled);
     for (const formulaname& n : f.names)
       if (n.name != s.name)
-        return shown + ":" + std::to_string(column(text, n.at)) + ": unknown name " +
+        return shown + ":" + std::to_string(column(list, offset + n.at)) + ": unknown name " +
                formulanametext(n.name);
     std::vector<double> values(f.names.size()), stack(std::max<std::size_t>(f.stackdepth, 1));
     std::vector<double> y;

@@ -19,7 +19,7 @@ struct exprseries {
 
 // EXPR[,EXPR...] (the commas outside parentheses part them), each read with
 // the sweep's name bound to its values; or the first fault, as -e names it
-// ("EXPR:COLUMN: reason").
+// ("'LIST':COLUMN: reason", the column counted in the whole list).
 std::variant<exprseries, std::string> exprcurves(std::string_view list, const sweep& s);
 
 }  // namespace quintaro
