@@ -1,10 +1,13 @@
 #include "calc/calcvalue.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "calc/calcfields.h"
+#include "calc/fieldformats.h"
 #include "calc/formulas.h"
 #include "numbers/formatreal.h"
+#include "numbers/numberformat.h"
 #include "numbers/parsereal.h"
 #include "numbers/reals.h"
 #include "text/integers.h"
@@ -174,15 +177,39 @@ calcinputs readinputs(const formdb& db, const clockface& now) {
   return {now, operand(db, "FirstNo"), operand(db, "SecondNo")};
 }
 
-std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in,
-                                     std::string_view name) {
+fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name) {
+  const fieldformats* formats = db.formats();
+  const numberformat* code = formats ? formats->of(name) : nullptr;
   // A formula is never for a calculator field, so it may be looked for first.
   if (const auto* formulas = db.compiledformulas())
-    if (const auto result = formulas->resultof(name)) return *result ? shown(**result) : "";
-  if (const auto field = calcfieldof(name)) return calctext(db, in, *field);
+    if (const auto result = formulas->resultof(name)) {
+      if (!*result) return {"", "", false};
+      std::string raw = shown(**result);
+      return {code ? formatnumber(**result, *code) : raw, raw, true};
+    }
+  if (const auto field = calcfieldof(name)) {
+    if (code && isresult(*field))
+      if (const auto number = resultnumber(in, *field))
+        return {formatnumber(*number, *code), shown(*number), true};
+    std::string text = calctext(db, in, *field);
+    const bool number = *field != calcfield::date && *field != calcfield::time;
+    return {text, text, number};
+  }
   const auto text = db.textof(name);
-  if (!text) return std::nullopt;
-  return std::string(*text);
+  if (!text) return {};
+  return {std::string(*text), std::string(*text), false};
+}
+
+std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in,
+                                     std::string_view name) {
+  return valueof(db, in, name).shown;
+}
+
+std::optional<std::string> screentext(const formdb& db, const calcinputs& in,
+                                      const rec::field& field) {
+  fieldvalue v = valueof(db, in, field.name);
+  if (!v.shown || !v.number) return std::move(v.shown);
+  return fitresult(*v.shown, static_cast<std::size_t>(std::max<int>(field.length, 0)));
 }
 
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now,

@@ -33,6 +33,22 @@ calcinputs readinputs(const formdb& db, const clockface& now);
 std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in, std::string_view name);
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now, std::string_view name);
 
+// A field's text in every form a reader may want, from one place: what it
+// shows whole (a format applied), the value behind it (the number's own text,
+// which formulas read and Enter stores) and whether it is a number result,
+// which the screen fits to its cells rather than cutting.
+struct fieldvalue {
+  std::optional<std::string> shown;  // none: an input field without text
+  std::optional<std::string> raw;
+  bool number = false;
+};
+fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name);
+
+// What the field's cells show: its whole text when it fits; a number result
+// longer than the cells with as many significant digits as fit, or '#'s.
+std::optional<std::string> screentext(const formdb& db, const calcinputs& in,
+                                      const rec::field& field);
+
 // The number a calculator field stands for in a formula: a result's or the
 // constant's (none where the field shows no result), the memory's (0 when it
 // shows 0); the clock has none.

@@ -31,10 +31,11 @@ std::optional<action> actionof(const formdb& db, std::string_view name) noexcept
 }
 
 // No source is a clock field, so no reading of the clock is needed; every
-// source (a result field or the memory) always has a text.
+// source (a result field or the memory) always has a text. The value, not
+// what a format shows of it.
 std::string sourcetext(formdb& db, const action& act) {
   evaluateformulas(db);
-  return calcvalue(db, clockface{}, act.source).value();
+  return valueof(db, readinputs(db, clockface{}), act.source).raw.value();
 }
 
 }  // namespace

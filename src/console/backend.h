@@ -62,10 +62,12 @@ class backend {
 // the program writes "Program interrupted" and ends.
 struct breakrequest {};
 
-// Thrown by a backend when a terminating signal arrived; the program restores
-// the terminal and ends with 128 + signal.
+// Thrown by a backend when a terminating signal arrived, or an end that is
+// taken as one (a terminal that hung up is SIGHUP); the program restores the
+// terminal and ends with 128 + signal, and writes `reason` where there is one.
 struct fatalsignal {
   int signal = 0;
+  std::string reason{};
 };
 
 }  // namespace quintaro

@@ -23,6 +23,7 @@ void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frame
                          int col, int height, int width) {
   if (number < 1 || number > maxwindow) throw runerror(errors::windownumber);
   clearnote();
+  clearfootnote();
   clearmark();
   const bool framed = frameattr != 0;
   const int least = framed ? 3 : 1;
@@ -146,8 +147,31 @@ void console::clearnote() noexcept {
 
 void console::showmark(std::string_view text) {
   if (mark_ && mark_->text == text) return;
+  // The foot note is placed again beside the new mark.
+  clearfootnote();
   const window& w = current();
   putnote(mark_, w.inner.top + w.inner.height, text);
+}
+
+int console::footroom() const noexcept {
+  if (current_ == 0 || !windows_[current_] || !windows_[current_]->framed) return 0;
+  const window& w = *windows_[current_];
+  // One line cell after the corner; one before the mark, or before the
+  // corner's own cell on the right as the mark keeps it.
+  const int end = mark_ ? mark_->col - 1 : w.inner.left + w.inner.width - 1;
+  return std::max(0, end - (w.inner.left + 1));
+}
+
+void console::showfootnote(std::string_view text) {
+  if (footnote_ && footnote_->text == text) return;
+  takenote(footnote_);
+  if (text.empty() || static_cast<int>(text.size()) > footroom()) return;
+  const window& w = current();
+  putnoteat(footnote_, w.inner.top + w.inner.height, w.inner.left + 1, text);
+}
+
+void console::clearfootnote() noexcept {
+  takenote(footnote_);
 }
 
 void console::clearmark() noexcept {
@@ -160,6 +184,10 @@ void console::putnote(std::optional<note>& slot, int row, std::string_view text)
   // The corner and one line cell stay visible on the right.
   const int col = w.inner.left + w.inner.width - 1 - static_cast<int>(text.size());
   if (!w.framed || col < w.inner.left || text.empty()) return;
+  putnoteat(slot, row, col, text);
+}
+
+void console::putnoteat(std::optional<note>& slot, int row, int col, std::string_view text) {
   note n{row, col, {}, std::string(text)};
   for (std::size_t i = 0; i < text.size(); ++i) {
     cell& c = screen_.at(row, col + static_cast<int>(i));

@@ -64,6 +64,11 @@ class console {
   // empty text shows none.
   void showmark(std::string_view text);
   void clearmark() noexcept;
+  // A note on the bottom line of the frame at its left end, never over the
+  // mark: nothing shows where it does not fit in `footroom` cells.
+  void showfootnote(std::string_view text);
+  void clearfootnote() noexcept;
+  int footroom() const noexcept;
 
   // Puts a text (code page 437) on the system clipboard with the next
   // update; false when the display cannot take it.
@@ -138,9 +143,11 @@ class console {
     std::string text;
   };
   void putnote(std::optional<note>& slot, int row, std::string_view text);
+  void putnoteat(std::optional<note>& slot, int row, int col, std::string_view text);
   void takenote(std::optional<note>& slot) noexcept;
   std::optional<note> note_;
   std::optional<note> mark_;
+  std::optional<note> footnote_;
 };
 
 }  // namespace quintaro

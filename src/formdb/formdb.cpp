@@ -2,76 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
-#include <map>
 #include <type_traits>
 #include <utility>
 
+#include "formdb/cellindex.h"
+
 namespace quintaro {
-
-namespace {
-
-std::uint32_t cellkey(int row, int col) noexcept {
-  return static_cast<std::uint32_t>(static_cast<std::uint16_t>(row)) << 16 |
-         static_cast<std::uint16_t>(col);
-}
-
-}  // namespace
-
-// A run of cells on one row that the same field is the first to cover.
-struct formdbsegment {
-  int start = 0, end = 0;
-  std::uint32_t field = 0;
-};
-
-struct formdb::cellindex {
-  std::unordered_map<std::uint32_t, std::uint32_t> starts;   // the first field at each start
-  std::unordered_map<int, std::vector<formdbsegment>> rows;  // sorted, disjoint
-  std::vector<std::uint32_t> byreading;  // the fields by start, in reading order
-  std::vector<std::uint32_t> firstfrom;  // the first stored among byreading[i..]
-
-  explicit cellindex(std::span<const rec::field> fields);
-};
-
-formdb::cellindex::cellindex(std::span<const rec::field> fields) {
-  const auto n = static_cast<std::uint32_t>(fields.size());
-  std::map<int, std::vector<std::uint32_t>> onrow;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    starts.emplace(cellkey(fields[i].row, fields[i].col), i);
-    onrow[fields[i].row].push_back(i);
-  }
-  // Each field takes the cells of its run that no field before it covers:
-  // `covered` holds the union of the runs so far, merged.
-  for (const auto& [row, members] : onrow) {
-    std::map<int, int> covered;
-    std::vector<formdbsegment>& out = rows[row];
-    for (const std::uint32_t i : members) {
-      const int start = fields[i].col, end = fields[i].col + fields[i].length;
-      if (end <= start) continue;
-      auto it = covered.upper_bound(start);
-      if (it != covered.begin() && std::prev(it)->second > start) --it;
-      int at = start, merged0 = start, merged1 = end;
-      while (it != covered.end() && it->first < end) {
-        if (it->first > at) out.push_back({at, it->first, i});
-        at = std::max(at, it->second);
-        merged0 = std::min(merged0, it->first);
-        merged1 = std::max(merged1, it->second);
-        it = covered.erase(it);
-      }
-      if (at < end) out.push_back({at, end, i});
-      covered.emplace(merged0, merged1);
-    }
-    std::sort(out.begin(), out.end(),
-              [](const formdbsegment& a, const formdbsegment& b) { return a.start < b.start; });
-  }
-  byreading.resize(n);
-  for (std::uint32_t i = 0; i < n; ++i) byreading[i] = i;
-  std::sort(byreading.begin(), byreading.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::tie(fields[a].row, fields[a].col, a) < std::tie(fields[b].row, fields[b].col, b);
-  });
-  firstfrom.resize(n);
-  for (std::uint32_t i = n; i-- > 0;)
-    firstfrom[i] = i + 1 < n ? std::min(byreading[i], firstfrom[i + 1]) : byreading[i];
-}
 
 formdb::formdb(const formdb& other)
     : records_(other.records_),
@@ -81,7 +17,8 @@ formdb::formdb(const formdb& other)
       check_(other.check_),
       refused_(other.refused_),
       unchecked_(other.unchecked_),
-      program_(other.program_) {
+      program_(other.program_),
+      formats_(other.formats_) {
   for (nameentry& entry : names_) entry.values.clear();
   auto& values = of<rec::value>();
   for (auto it = values.begin(); it != values.end(); ++it)
@@ -122,6 +59,7 @@ void formdb::add(rec::record r) {
             cells_.reset();
           }
           if constexpr (std::is_same_v<kind, rec::formula>) entryfor(x.name).formula = true;
+          if constexpr (std::is_same_v<kind, rec::notab>) entryfor(x.name).notab = true;
           of<kind>().push_back(std::move(x));
         }
       },
@@ -203,42 +141,21 @@ std::optional<rec::field> formdb::fieldof(std::string_view name) const {
   return fields()[names_[id->index].firstfield];
 }
 
-const formdb::cellindex& formdb::cells() const {
+const cellindex& formdb::cells() const {
   if (!cells_) cells_ = std::make_shared<const cellindex>(fields());
   return *cells_;
 }
 
 std::optional<std::size_t> formdb::fieldnumberat(int row, int col) const {
-  // No field starts outside the 16-bit range that the keys are made of.
-  if (row != static_cast<std::int16_t>(row) || col != static_cast<std::int16_t>(col))
-    return std::nullopt;
-  const auto& starts = cells().starts;
-  const auto it = starts.find(cellkey(row, col));
-  if (it == starts.end()) return std::nullopt;
-  return it->second;
+  return cells().startingat(row, col);
 }
 
 std::optional<std::size_t> formdb::fieldnumbercovering(int row, int col) const {
-  const auto& rows = cells().rows;
-  const auto r = rows.find(row);
-  if (r == rows.end()) return std::nullopt;
-  const auto& segments = r->second;
-  auto it = std::upper_bound(segments.begin(), segments.end(), col,
-                             [](int c, const formdbsegment& s) { return c < s.start; });
-  if (it == segments.begin()) return std::nullopt;
-  --it;
-  if (col >= it->end) return std::nullopt;
-  return it->field;
+  return cells().covering(row, col);
 }
 
 std::optional<std::size_t> formdb::fieldnumberafter(int row, int col) const {
-  const cellindex& index = cells();
-  const auto f = fields();
-  const auto it = std::upper_bound(
-      index.byreading.begin(), index.byreading.end(), 0,
-      [&](int, std::uint32_t i) { return f[i].row > row || (f[i].row == row && f[i].col > col); });
-  if (it == index.byreading.end()) return std::nullopt;
-  return index.firstfrom[static_cast<std::size_t>(it - index.byreading.begin())];
+  return cells().after(fields(), row, col);
 }
 
 std::optional<rec::field> formdb::fieldat(int row, int col) const {
@@ -281,6 +198,19 @@ std::optional<std::size_t> formdb::firstrefused(std::size_t count, textcheck che
 std::optional<rec::windowsize> formdb::windowsize() const noexcept {
   if (of<rec::windowsize>().empty()) return std::nullopt;
   return of<rec::windowsize>().front();
+}
+
+bool formdb::tabstop(std::string_view name) const noexcept {
+  if (!hasnotab()) return true;
+  const auto id = idof(name);
+  return !id || !names_[id->index].notab;
+}
+
+std::optional<std::size_t> formdb::firsttabstop() const noexcept {
+  const auto all = fields();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (tabstop(all[i].name)) return i;
+  return std::nullopt;
 }
 
 bool formdb::hasformula(std::string_view name) const noexcept {

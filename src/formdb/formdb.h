@@ -26,6 +26,8 @@ using fieldname = std::string;
 using statusmode = std::string_view;
 
 class formulaprogram;  // calc/formulas.h
+class cellindex;       // formdb/cellindex.h
+class fieldformats;    // calc/fieldformats.h
 
 // The record kinds of the form database.
 namespace rec {
@@ -83,23 +85,47 @@ struct lineinpstate {  // kept only
 struct lineinpflag {  // kept only
   static constexpr std::string_view keyword = "lineinpflag";
 };
-// The field `name` shows the value of the expression `text`. The place of
-// the record in its file, for the messages of the formula compiler: its line,
-// and the line's columns (from 1) of the first character of the name and of
-// the text; `escapes` lists the characters of the text written as two (\").
-struct formula {
-  static constexpr std::string_view keyword = "formula";
-  fieldname name;
-  std::string text;
+// Where a record that holds a name and a text stands in its file, for the
+// messages about it: its line, and the line's columns (from 1) of the first
+// character of the name and of the text; `escapes` lists the characters of
+// the text written as two (\").
+struct placed {
   long line = 0;
   int namecolumn = 0, textcolumn = 0;
   std::vector<std::uint16_t> escapes;
+};
+// The field `name` shows the value of the expression `text`.
+struct formula : placed {
+  static constexpr std::string_view keyword = "formula";
+  fieldname name;
+  std::string text;
+};
+// The result field `name` shows its number through the number-format code
+// `text` (numbers/numberformat.h).
+struct format : placed {
+  static constexpr std::string_view keyword = "format";
+  fieldname name;
+  std::string text;
+};
+// `name` stands for the value of the expression `text` in every formula;
+// it is no field.
+struct constant : placed {
+  static constexpr std::string_view keyword = "const";
+  std::string name;
+  std::string text;
+};
+// Tab, Shift-Tab, the arrows' searches, Home and End pass over the field.
+struct notab {
+  static constexpr std::string_view keyword = "notab";
+  fieldname name;
+  long line = 0;
 };
 
 // Every record kind, listed here once: a form file names a record by its
 // kind's keyword, and the database keeps one sequence per kind.
 using anykind = std::variant<insmode, actfield, screen, value, field, txtfield, windowsize,
-                             notopline, windowstart, mycursord, lineinpstate, lineinpflag, formula>;
+                             notopline, windowstart, mycursord, lineinpstate, lineinpflag, formula,
+                             format, constant, notab>;
 
 struct record {
   anykind kind;
@@ -195,6 +221,12 @@ class formdb {
   }
 
   std::span<const rec::formula> formulas() const noexcept { return of<rec::formula>(); }
+  // Whether no notab record names the field: Tab and the searches stop on it.
+  bool tabstop(std::string_view name) const noexcept;
+  bool hasnotab() const noexcept { return !of<rec::notab>().empty(); }
+  // The first field that is a tab stop.
+  std::optional<std::size_t> firsttabstop() const noexcept;
+
   // Whether a formula record names the field: it is then an output field.
   bool hasformula(std::string_view name) const noexcept;
   // The formulas compiled (calc/formulas.h); none for a form without any.
@@ -202,6 +234,11 @@ class formdb {
     program_ = std::move(program);
   }
   formulaprogram* compiledformulas() noexcept { return program_.get(); }
+  // The format records read (calc/fieldformats.h); none for a form without any.
+  void setfieldformats(std::shared_ptr<const fieldformats> formats) noexcept {
+    formats_ = std::move(formats);
+  }
+  const fieldformats* formats() const noexcept { return formats_.get(); }
   const formulaprogram* compiledformulas() const noexcept { return program_.get(); }
 
  private:
@@ -228,6 +265,7 @@ class formdb {
   struct nameentry {
     std::uint32_t firstfield = nofield;
     bool formula = false;
+    bool notab = false;
     mutable bool unchecked = false;           // its text or type changed since firstrefused looked
     std::vector<valuelist::iterator> values;  // its value records, in stored order
   };
@@ -237,9 +275,6 @@ class formdb {
       return std::hash<std::string_view>{}(s);
     }
   };
-  // The fields by cell, built at the first lookup after a field was added.
-  struct cellindex;
-
   nameentry& entryfor(std::string_view name);
   void textchanged(nameentry& entry, std::uint32_t id);
   const cellindex& cells() const;
@@ -247,11 +282,13 @@ class formdb {
   sequences<rec::anykind>::type records_;
   std::unordered_map<std::string, std::uint32_t, namehash, std::equal_to<>> ids_;
   std::vector<nameentry> names_;
+  // The fields by cell, built at the first lookup after a field was added.
   mutable std::shared_ptr<const cellindex> cells_;
   mutable textcheck check_ = nullptr;
   mutable std::set<std::uint32_t> refused_;  // first fields of the names refused
   mutable std::vector<std::uint32_t> unchecked_;
   std::shared_ptr<formulaprogram> program_;
+  std::shared_ptr<const fieldformats> formats_;
 };
 
 }  // namespace quintaro

@@ -33,10 +33,18 @@ class recorder {
     if (const char32_t* missing = std::get_if<char32_t>(&line))
       return fail(lineno_,
                   "the character " + codepointname(*missing) + " has no code page 437 form");
-    auto parsed = parseformline(std::get<std::string>(line));
+    const std::string& text = std::get<std::string>(line);
+    // A blank line, or one whose first non-blank character is '#', is a comment.
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos || text[first] == '#') return true;
+    auto parsed = parseformline(text);
     if (auto* bad = std::get_if<std::string>(&parsed)) return fail(lineno_, *bad);
     auto& record = std::get<rec::record>(parsed);
-    if (auto* f = std::get_if<rec::formula>(&record.kind)) f->line = lineno_;
+    std::visit(
+        [this](auto& r) {
+          if constexpr (requires { r.line; }) r.line = lineno_;
+        },
+        record.kind);
     if (onrecord_) onrecord_(record, lineno_);
     db_.add(std::move(record));
     return true;

@@ -115,11 +115,25 @@ class lineparser {
     return open(name) && string(r.text, "the text", false) && integer(r.col, "the column", true);
   }
   bool arguments(rec::formula& r, std::string_view name, int) {
+    return nameandtext(r, r.name, r.text, name, "the formula");
+  }
+  bool arguments(rec::format& r, std::string_view name, int) {
+    return nameandtext(r, r.name, r.text, name, "the format");
+  }
+  bool arguments(rec::constant& r, std::string_view name, int) {
+    return nameandtext(r, r.name, r.text, name, "the expression");
+  }
+  bool arguments(rec::notab& r, std::string_view name, int) {
+    return open(name) && string(r.name, "the name", true);
+  }
+  // A name and a text, with the places of both.
+  bool nameandtext(rec::placed& r, std::string& out, std::string& text, std::string_view name,
+                   std::string_view what) {
     if (!open(name)) return false;
     r.namecolumn = column();
-    if (!string(r.name, "the name", false)) return false;
+    if (!string(out, "the name", false)) return false;
     r.textcolumn = column();
-    return string(r.text, "the formula", true, &r.escapes);
+    return string(text, what, true, &r.escapes);
   }
 
   // The parenthesis that opens a record's arguments.

@@ -179,19 +179,22 @@ plotpicture drawplot(const plotdata& d, int cols, int rows, plotdots dots) {
   for (std::size_t c = 0; c < d.curves.size(); ++c) {
     const auto& y = d.curves[c].y;
     const auto curve = static_cast<std::uint8_t>(c + 1);
-    std::optional<std::pair<int, int>> last;
+    bool joined = false;  // the last sample had a value
+    int lastx = 0, lasty = 0;
     for (std::size_t i = 0; i < d.x.size() && i < y.size(); ++i) {
       if (!std::isfinite(y[i]) || !std::isfinite(d.x[i])) {
-        last.reset();
+        joined = false;
         continue;
       }
       const int px = place(d.x[i], xr, grid.width());
       const int py = grid.height() - 1 - place(y[i], yr, grid.height());
-      if (last)
-        grid.line(last->first, last->second, px, py, curve);
+      if (joined)
+        grid.line(lastx, lasty, px, py, curve);
       else
         grid.dot(px, py, curve);
-      last = {px, py};
+      joined = true;
+      lastx = px;
+      lasty = py;
     }
   }
   for (int r = 0; r < height; ++r) {

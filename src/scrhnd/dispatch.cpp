@@ -78,9 +78,9 @@ bool verticalmove(engine& e, Search search, candidate start) {
 }
 
 bool gohome(engine& e) {
-  const auto fields = e.db.fields();
-  if (fields.empty()) return false;
-  const rec::field& first = fields.front();
+  const auto stop = e.db.firsttabstop();
+  if (!stop) return false;
+  const rec::field& first = e.db.fields()[*stop];
   if (!setactfield(e, first.name)) return false;
   e.con.setcursor(first.row, first.col);
   return true;
@@ -100,12 +100,25 @@ void keepcursor(engine& e) {
   e.con.setcursor(at.row, at.col);
 }
 
+// Typing into a field that only shows: silent as ever, but the frame says
+// why nothing happened.
+void notenoinput(engine& e) {
+  const auto name = e.db.activefield();
+  if (!name) return;
+  const auto field = calcfieldof(*name);
+  if ((field && isresult(*field)) || e.db.hasformula(*name))
+    e.notes.put(notekind::refusal, " a result: Enter stores it ", " a result ");
+  else
+    e.notes.put(notekind::refusal, " this field only shows ", " shows only ");
+}
+
 }  // namespace
 
 bool handlekey(engine& e, keyevent k) {
   switch (k.kind) {
     case keykind::char_:
       if (const auto f = activeinput(e.db)) return typechar(e, *f, k);
+      notenoinput(e);
       return false;
     case keykind::del:
       if (const auto f = activeinput(e.db)) {
@@ -125,6 +138,7 @@ bool handlekey(engine& e, keyevent k) {
       keepcursor(e);
       if (acted == actionresult::refused) {
         e.con.soundbell();
+        e.notes.put(notekind::refusal, " no result to store ", " no result ");
         return false;
       }
       // A field without an action takes Enter as Tab.

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "formdb/formdb.h"
+#include "scrhnd/framenotes.h"
 
 namespace quintaro {
 
@@ -28,6 +29,8 @@ struct engine {
   formdb& db;
   console& con;
   repaintmemo painted{};
+  // What the bottom frame line says, shown with each pass of the main loop.
+  framenotes notes{};
 };
 
 }  // namespace quintaro

@@ -16,11 +16,16 @@ std::optional<std::string> shownactive(engine& e) {
 
 bool copyactive(engine& e) {
   const auto text = shownactive(e);
-  if (!text || text->empty() || !e.con.copytoclipboard(*text)) {
+  const bool empty = !text || text->empty();
+  if (empty || !e.con.copytoclipboard(*text)) {
     e.con.soundbell();
+    if (empty)
+      e.notes.put(notekind::refusal, " nothing to copy ");
+    else
+      e.notes.put(notekind::refusal, " this terminal takes no copy ", " no copy ");
     return false;
   }
-  e.con.shownote(copiednote);
+  e.notes.put(notekind::copy, std::string(copiednote), " copy sent ");
   return true;
 }
 

@@ -18,7 +18,7 @@ namespace {
 template <class Qualifies, class Nearer>
 candidate nearest(const formdb& db, candidate best, Qualifies qualifies, Nearer nearer) {
   for (const rec::field& f : db.fields())
-    if (qualifies(f) && nearer(f, best)) best = {f.row, f.col, f.length};
+    if (qualifies(f) && nearer(f, best) && db.tabstop(f.name)) best = {f.row, f.col, f.length};
   return best;
 }
 
@@ -27,6 +27,12 @@ candidate nearest(const formdb& db, candidate best, Qualifies qualifies, Nearer 
 // text, every later step is refused with its own bell; so the walk ends on
 // the first field with an invalid text, or on the last one.
 void walkfields(engine& e, std::size_t count) {
+  if (e.db.hasnotab()) {
+    // The same steps over the tab stops alone, each refused one with its bell.
+    for (std::size_t i = 0; i < count; ++i)
+      if (e.db.tabstop(e.db.fields()[i].name)) setactfield(e, e.db.fields()[i].name);
+    return;
+  }
   if (count == 0) return;
   if (badvalue(e)) {
     for (std::size_t i = 1; i < count; ++i) e.con.soundbell();
@@ -110,7 +116,11 @@ bool goright(engine& e) {
 bool gonext(engine& e, int a, int b) {
   if (badvalue(e)) return false;
   // No wrap-around: on the last field Tab stays.
-  const auto next = e.db.fieldnumberafter(a, b);
+  auto next = e.db.fieldnumberafter(a, b);
+  while (next && !e.db.tabstop(e.db.fields()[*next].name)) {
+    const rec::field& over = e.db.fields()[*next];
+    next = e.db.fieldnumberafter(over.row, over.col);
+  }
   if (!next) return true;
   const rec::field& f = e.db.fields()[*next];
   if (!setactfield(e, f.name)) return false;

@@ -49,7 +49,7 @@ bool openformwindow(engine& e, statusmode mode) {
 bool showfield(engine& e, const rec::field& f, const calcinputs& in) {
   std::optional<std::string> text;
   try {
-    text = calcvalue(e.db, in, f.name);
+    text = screentext(e.db, in, f);
   } catch (...) {
     // The highlight comes first: a run-time error stops with it shown, and
     // a field outside the window stops on that instead.

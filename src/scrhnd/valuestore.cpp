@@ -30,6 +30,14 @@ bool typeok(fieldtype type, std::string_view text) noexcept {
   return false;
 }
 
+void notewhy(engine& e, fieldtype type) {
+  if (type == fieldtype::int_)
+    e.notes.put(notekind::refusal, " not a whole number from -32767 to 32767 ",
+                " not a whole number ");
+  else
+    e.notes.put(notekind::refusal, " not a number ");
+}
+
 bool badvalue(engine& e) {
   const auto f = e.db.activefieldrecord();
   if (!f) return false;
@@ -37,6 +45,7 @@ bool badvalue(engine& e) {
   if (!text) return false;
   if (typeok(f->type, *text)) return false;
   e.con.soundbell();
+  notewhy(e, f->type);
   return true;
 }
 

@@ -29,6 +29,22 @@ std::string named(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
+// Where an option that qualifies a command without an argument keeps its yes.
+bool* flagof(invocation& inv, command c) {
+  switch (c) {
+    case command::json:
+      return &inv.json;
+    case command::raw:
+      return &inv.raw;
+    case command::strict:
+      return &inv.strict;
+    case command::csv:
+      return &inv.csv;
+    default:
+      return nullptr;
+  }
+}
+
 // Where a qualifying option keeps its argument; none for the commands.
 std::optional<std::string>* qualifierof(invocation& inv, command c) {
   switch (c) {
@@ -49,8 +65,11 @@ std::optional<std::string>* qualifierof(invocation& inv, command c) {
 std::optional<std::string> qualifierfault(const invocation& inv) {
   const bool eval = inv.what == command::eval;
   if (inv.json && inv.csv) return "options '--json' and '--csv' cannot be combined";
-  for (const auto& [given, name] : {std::pair{inv.json, "--json"}, std::pair{inv.csv, "--csv"},
-                                    std::pair{inv.fields.has_value(), "--fields"}}) {
+  if (inv.raw && inv.json) return "options '--raw' and '--json' cannot be combined";
+  if (inv.strict && inv.what != command::check) return "option '--strict' goes only with '--check'";
+  for (const auto& [given, name] :
+       {std::pair{inv.json, "--json"}, std::pair{inv.csv, "--csv"}, std::pair{inv.raw, "--raw"},
+        std::pair{inv.fields.has_value(), "--fields"}}) {
     if (!given) continue;
     if (!eval) return "option " + named(name) + " goes only with '--eval'";
     if (inv.plot) return "options " + named(name) + " and '--plot' cannot be combined";
@@ -103,8 +122,8 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
       if (!shown) shown = o->what;
       continue;
     }
-    if (o->what == command::json || o->what == command::csv) {
-      (o->what == command::json ? inv.json : inv.csv) = true;
+    if (bool* flag = flagof(inv, o->what)) {
+      *flag = true;
       continue;
     }
     std::optional<std::string>* qualifier = qualifierof(inv, o->what);
@@ -167,9 +186,10 @@ std::string helptext() {
       "Usage: quintaro [FILE]\n"
       "       quintaro --print [FILE]\n"
       "       quintaro -e EXPR...\n"
-      "       quintaro --eval FORM [--json] [NAME=VALUE]...\n"
+      "       quintaro --eval FORM [--json|--raw] [NAME=VALUE]...\n"
       "       quintaro --eval FORM [--csv|--json|--plot FIELDS] NAME=FROM:TO[:STEP]...\n"
       "       quintaro --plot EXPR NAME=FROM:TO[:STEP]\n"
+      "       quintaro --check FILE [--strict]\n"
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE; without one, QUINTARO.FMT of the current folder, else of\n"

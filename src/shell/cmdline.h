@@ -11,9 +11,10 @@
 namespace quintaro {
 
 // What the command line asks for. From `json` on they are no commands of
-// their own but qualify one: --eval's table formats and fields, and the plot
-// (of --eval's fields, or of an expression on its own, `plot`) with its file
-// and size.
+// their own but qualify one: `json`, `csv`, `raw` and `fields` --eval's
+// output (JSON, CSV, the values behind the formats, which fields), `strict`
+// --check (fail on a warning too), and the plot (of --eval's fields, or of an
+// expression on its own, `plot`) with its file and size.
 enum class command : std::uint8_t {
   run,
   help,
@@ -25,6 +26,8 @@ enum class command : std::uint8_t {
   eval,
   plot,
   json,
+  raw,
+  strict,
   csv,
   fields,
   svg,
@@ -37,6 +40,8 @@ struct invocation {
   std::vector<std::string> expressions;  // -e, in order; "-" for standard input
   std::vector<std::string> settings;     // --eval's and --plot's NAME=VALUE operands, in order
   bool json = false;
+  bool raw = false;
+  bool strict = false;
   bool csv = false;
   std::optional<std::string> fields;  // --fields A,B
   std::optional<std::string> plot;    // --plot FIELD,... (with --eval) or EXPR
@@ -74,6 +79,8 @@ inline constexpr cmdoption options[] = {
     {"", "--eval", command::eval, "FORM", false,
      "set fields NAME=VALUE, print every field of FORM"},
     {"", "--json", command::json, "", false, "with --eval: print one JSON object instead"},
+    {"", "--raw", command::raw, "", false, "with --eval: print the values, not their formats"},
+    {"", "--strict", command::strict, "", false, "with --check: fail on any warning too"},
     {"", "--csv", command::csv, "", false, "with --eval: print the table of a sweep as CSV"},
     {"", "--fields", command::fields, "A,B", false, "with --eval: print only the fields A, B"},
     {"", "--plot", command::plot, "FIELDS", false,

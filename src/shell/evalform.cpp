@@ -173,19 +173,24 @@ void formevaluation::computeone(const rec::field& f, const calcinputs& in,
   out.fault = fieldfault::none;
   out.why.clear();
   out.text.clear();
+  out.raw.clear();
   out.number = std::numeric_limits<double>::quiet_NaN();
   try {
     const std::optional<double> number = numberof(f, stopped, out);
     if (out.fault != fieldfault::none) return;
     // Infinity has no number text of its own: it would show as the largest number.
     if (number && !std::isfinite(*number)) throw runerror(errors::arithmetic);
-    if (auto text = calcvalue(db_, in, f.name)) out.text = std::move(*text);
+    fieldvalue v = valueof(db_, in, f.name);
+    if (v.shown) out.text = std::move(*v.shown);
+    if (v.raw) out.raw = std::move(*v.raw);
     out.text.erase(out.text.find_last_not_of(' ') + 1);
+    out.raw.erase(out.raw.find_last_not_of(' ') + 1);
     if (number) out.number = *number;
   } catch (const runerror& err) {
     out.fault = fieldfault::error;
     out.why = errorline(err.number());
     out.text.clear();
+    out.raw.clear();
   }
 }
 
@@ -205,10 +210,10 @@ void formevaluation::compute(const clockface& now, std::vector<shownfield>& into
   }
 }
 
-std::string fieldlines(std::span<const shownfield> fields, bool utf8) {
+std::string fieldlines(std::span<const shownfield> fields, bool utf8, bool raw) {
   std::string out;
   for (const shownfield& f : fields)
-    out += exporttext(f.name, utf8) + '\t' + exporttext(f.text, utf8) + '\n';
+    out += exporttext(f.name, utf8) + '\t' + exporttext(raw ? f.raw : f.text, utf8) + '\n';
   return out;
 }
 

@@ -27,6 +27,7 @@ enum class fieldfault : std::uint8_t {
 struct shownfield {
   std::string name;
   std::string text;  // trailing blanks cut; empty for none
+  std::string raw;   // the value behind a format: the number's own text
   fieldfault fault = fieldfault::none;
   std::string why;  // a fault's reason, or its run-time error's line
   double number = std::numeric_limits<double>::quiet_NaN();  // a finite one, for plots
@@ -91,7 +92,7 @@ std::optional<std::string> typedtext(std::string_view arg, std::string& why);
 // The fields as lines, NAME<TAB>TEXT, in UTF-8 or else ASCII stand-ins (as
 // --print writes); or as one JSON object in UTF-8, the first field of a
 // name as its key.
-std::string fieldlines(std::span<const shownfield> fields, bool utf8);
+std::string fieldlines(std::span<const shownfield> fields, bool utf8, bool raw = false);
 std::string fieldjson(std::span<const shownfield> fields);
 // A JSON string of a code page 437 text, in UTF-8, added to `out`.
 void jsonstring(std::string_view cp437, std::string& out);

@@ -114,6 +114,7 @@ void sweeptable::row(std::size_t k, const clockface& now, std::vector<shownfield
     shownfield& cell = cells[i];
     if (cell.name != columns_[i]) cell.name = columns_[i];
     cell.text.assign(text.view());
+    cell.raw.assign(text.view());
     cell.fault = fieldfault::none;
     cell.number = sweeps_[i].typed(at);
   }
@@ -225,13 +226,13 @@ int writetable(sweeptable& t, const tablerequest& r, const clockface& now, int o
         if (c > 0) pending += ", ";
         jsonstring(cells[c].name, pending);
         pending += ": ";
-        jsonstring(cells[c].text, pending);
+        jsonstring(r.raw ? cells[c].raw : cells[c].text, pending);
       }
       pending += '}';
     } else {
       for (std::size_t c = 0; c < cells.size(); ++c) {
         if (c > 0) pending += separator;
-        addcell(cells[c].text, r, pending);
+        addcell(r.raw ? cells[c].raw : cells[c].text, r, pending);
       }
       pending += newline;
     }

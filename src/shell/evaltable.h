@@ -23,6 +23,7 @@ struct tablerequest {
   std::optional<std::string> fields;  // A,B
   tableformat format = tableformat::lines;
   bool utf8 = true;  // the lines' encoding; CSV and JSON are always UTF-8
+  bool raw = false;  // the values behind the formats (--raw)
 };
 
 // The rows of a sweep, or of its product with a second one: the swept

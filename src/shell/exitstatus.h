@@ -5,6 +5,7 @@ namespace quintaro::exitstatus {
 
 inline constexpr int ended = 0;        // Esc or an accepted F10
 inline constexpr int runerror = 1;     // after the run-time error stop
+inline constexpr int warned = 1;       // --check --strict: the form has a warning
 inline constexpr int cannotstart = 2;  // form file, terminal
 inline constexpr int failed = 3;       // anything unforeseen: the system refused (cannot wait
                                        // for keys), or a fault of the program

@@ -1,5 +1,6 @@
 #include "shell/loadform.h"
 
+#include "calc/fieldformats.h"
 #include "calc/formulas.h"
 
 namespace quintaro {
@@ -15,7 +16,9 @@ bool loadform(const std::string& filename, formdb& db, std::string& failure,
     failure = filename + ": no field record";
     return false;
   }
-  if (const auto bad = compileformulas(db)) {
+  auto bad = compileformulas(db);
+  if (!bad) bad = compileformats(db);
+  if (bad) {
     failure = filename + ":" + std::to_string(bad->line) + ":" + std::to_string(bad->column) +
               ": " + bad->reason;
     return false;

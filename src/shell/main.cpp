@@ -30,6 +30,7 @@
 #include "shell/expr/evalexpr.h"
 #include "shell/formcheck.h"
 #include "shell/formsearch.h"
+#include "shell/formwarnings.h"
 #include "shell/lastwords.h"
 #include "shell/loadform.h"
 #include "shell/plotmode.h"
@@ -127,7 +128,8 @@ int evaluateonce(quintaro::sweeptable& t, const quintaro::tablerequest& r,
   for (const shownfield& f : fields)
     if (f.fault == fieldfault::noresult)
       tell(t.file() + ": field " + quintaro::quoted(f.name) + ": no result: " + f.why);
-  return print(r.format == tableformat::json ? fieldjson(fields) : fieldlines(fields, r.utf8));
+  return print(r.format == tableformat::json ? fieldjson(fields)
+                                             : fieldlines(fields, r.utf8, r.raw));
 }
 
 // --eval: one evaluation, the table of a sweep, or its plot. The lines follow
@@ -136,11 +138,14 @@ int evaluate(const quintaro::invocation& inv, const std::string& file) {
   using namespace quintaro;
   const clockreading c = readsystemclock();
   const clockface now{c.month, c.day, c.hours, c.minutes};
-  const tablerequest request{file, inv.settings, inv.plot ? inv.plot : inv.fields,
+  const tablerequest request{file,
+                             inv.settings,
+                             inv.plot ? inv.plot : inv.fields,
                              inv.json  ? tableformat::json
                              : inv.csv ? tableformat::csv
                                        : tableformat::lines,
-                             utf8locale()};
+                             utf8locale(),
+                             inv.raw};
   auto opened = sweeptable::open(request);
   if (const auto* refused = std::get_if<evalrefusal>(&opened)) {
     tell(refused->line);
@@ -174,7 +179,9 @@ int check(const quintaro::invocation& inv) {
     tell(*bad);
     return exitstatus::cannotstart;
   }
-  return exitstatus::ended;
+  const auto warnings = formwarnings(*file);
+  for (const std::string& w : warnings) tell(w);
+  return inv.strict && !warnings.empty() ? exitstatus::warned : exitstatus::ended;
 }
 
 int evalmode(const quintaro::invocation& inv) {
@@ -230,6 +237,7 @@ int interactive(const quintaro::invocation& inv) {
     out = runprogram(db, con);
   } catch (const fatalsignal& s) {
     out = {128 + s.signal, {}};
+    if (!s.reason.empty()) out.messages.push_back(s.reason);
   } catch (const std::bad_alloc&) {
     // Not even the error stop's outcome could be made: its end all the same.
     terminal->restore();
@@ -242,7 +250,7 @@ int interactive(const quintaro::invocation& inv) {
   return printout(out, *resultout);
 }
 
-// Each command's mode; `json` only qualifies --eval and never reaches here.
+// Each command's mode; the options that only qualify others never reach here.
 struct mode {
   quintaro::command what;
   int (*run)(const quintaro::invocation&);

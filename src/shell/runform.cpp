@@ -5,6 +5,7 @@
 #include "keyboard/readkey.h"
 #include "scrhnd/dispatch.h"
 #include "scrhnd/fieldcopy.h"
+#include "scrhnd/framenotes.h"
 #include "scrhnd/mouse.h"
 #include "scrhnd/painting.h"
 #include "scrhnd/status/statusline.h"
@@ -29,7 +30,8 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
   drawstatus(e.db, e.con);
   showfields(e);
   if (e.db.fields().empty()) return std::nullopt;
-  const rec::field& first = e.db.fields().front();
+  // The first tab stop; a form whose every field is notab starts in its first.
+  const rec::field& first = e.db.fields()[e.db.firsttabstop().value_or(0)];
   e.con.setcursor(first.row, first.col);
   setactfield(e, first.name);
   updatestatus(e.db, e.con);
@@ -38,6 +40,7 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
     // Overwrite, the starting mode, shows a block; insert a line.
     e.con.setcursorshape(e.db.insmode() ? cursorshape::line : cursorshape::block);
     e.con.showmark(e.db.insmode() ? insmark : std::string_view());
+    shownotes(e.notes, e.con);
     showfields(e);
     if (!e.con.keywaiting()) {
       // The next pass would paint the same screen: rest until a key or the
@@ -45,8 +48,8 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
       e.con.idle();
       continue;
     }
-    // The note of a copy is gone at the next key.
-    e.con.clearnote();
+    // A refusal's note and that of a copy are gone at the next key.
+    e.notes.keycame();
     if (const auto text = e.con.takepaste()) {
       if (pastetext(e, *text)) updatestatus(e.db, e.con);
       continue;

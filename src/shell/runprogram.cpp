@@ -28,6 +28,7 @@ outcome stopwitherror(console& con, int number) {
   } catch (const fatalsignal& s) {
     // The error still goes to stderr; only "Program interrupted" was not shown.
     out = {128 + s.signal, {out.messages.front()}};
+    if (!s.reason.empty()) out.messages.push_back(s.reason);
   } catch (const runerror&) {
     // The stop cannot draw (no window fits?): the message still goes to stderr.
   } catch (const std::bad_alloc&) {

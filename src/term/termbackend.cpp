@@ -1,16 +1,13 @@
 #include "term/termbackend.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +17,7 @@
 
 #include "term/emergencyrestore.h"
 #include "term/signals.h"
+#include "term/termenv.h"
 #include "term/termprobe.h"
 #include "text/base64.h"
 #include "text/exporttext.h"
@@ -89,10 +87,7 @@ bool termbackend::setup(std::string& failure) {
     failure = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
     return false;
   }
-  // Only the character set: numbers, for one, read and print the same in
-  // every locale.
-  std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const termenv env = readtermenv();
   // Until the library has its screen, an exit it makes on its own is a
   // refusal to start.
   struct librarysetup {
@@ -115,48 +110,32 @@ bool termbackend::setup(std::string& failure) {
   loaded_ = true;
   termcaps caps = termcaps::load(name);
   settingup.reset();
-  // No colour at all where the user asks for none (no-color.org): the
-  // fields stand out in reverse video, the rest in the terminal's colours.
-  if (const char* nocolour = std::getenv("NO_COLOR"); nocolour != nullptr && *nocolour != '\0') {
-    for (std::string* cap : {&caps.setaf, &caps.setab, &caps.setf, &caps.setb, &caps.op})
-      cap->clear();
-    caps.colours = caps.pairs = 0;
-  }
+  if (env.nocolour) dropcolours(caps);
 
   if (!signals::install(failure)) return false;
   outfd_ = openoutput();
-  timerfd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (timerfd_ < 0) {
+  if (!minute_.open()) {
     failure = std::string("cannot make a timer: ") + std::strerror(errno);
     return false;
   }
 
-  // GNU screen says so in STY. TMUX beside it is set for a tmux inside
-  // screen and for a screen inside a tmux pane alike, so the mouse, which
-  // might reach screen, stays off either way.
-  const char* sty = std::getenv("STY");
-  const bool gnuscreen = sty != nullptr && *sty != '\0';
-  modes_ = termmodes::choose(caps, name, gnuscreen);
-  // GNU screen keeps the sequence for its own terminal; a tmux inside it
-  // passes it on.
-  if (!gnuscreen || std::getenv("TMUX") != nullptr) clipboardcap_ = caps.clipboard;
-  utf8_ = utf8;
+  // Mouse reports might reach GNU screen, so the mouse stays off there.
+  modes_ = termmodes::choose(caps, name, env.gnuscreen);
+  if (clipboardpasses(env)) clipboardcap_ = caps.clipboard;
+  utf8_ = env.utf8;
   output_.setup(caps);
   output_.writeto(outfd_, signals::stopfd());
-  input_.setup(utf8);
-  cnorm_ = caps.cnorm;
-  fallbackblock_ = caps.blockcursor;
-  fallbacklinecursor_ = caps.linecursor;
+  input_.setup(env.utf8);
+  shapes_.setup(caps);
   active_ = true;
   setprogmode();
   // The modes go out with the first picture, in its one write.
   output_.prefix(modes_.enter());
   // The question for the cursor's style goes with it too; until the answer
   // comes the cursor keeps the style it has, and the picture does not wait.
-  if (caps.decscusr) {
+  if (const std::string question = shapes_.ask(); !question.empty()) {
     output_.holdshapes();
-    output_.prefix("\x1bP$q q\x1b\\");
-    shapedeadline_ = clock::now() + shapewait;
+    output_.prefix(question);
   }
   resize();
   armemergency();
@@ -203,10 +182,7 @@ void termbackend::restore() noexcept {
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   }
   signals::uninstall();
-  if (timerfd_ >= 0) {
-    close(timerfd_);
-    timerfd_ = -1;
-  }
+  minute_.close();
   if (outfd_ > STDERR_FILENO) close(outfd_);
   outfd_ = -1;
 }
@@ -294,23 +270,14 @@ void termbackend::pollinput(inputqueue& keys, bool always) {
 }
 
 bool termbackend::learnshape() {
-  if (const std::optional<int> style = input_.takecursorstyle()) {
-    shapedeadline_.reset();
-    // DECSCUSR: 0 and the odd styles blink, the even ones are steady.
-    const bool blinks = *style == 0 || *style % 2 == 1;
-    output_.setshapes(blinks ? "\x1b[1 q" : "\x1b[2 q", blinks ? "\x1b[3 q" : "\x1b[4 q");
-    // Exactly that style at the end, at a suspend and in an emergency.
-    modes_.setoff(modename::cursor, cnorm_ + "\x1b[" + std::to_string(*style) + " q");
+  const auto got = shapes_.learn(input_.takecursorstyle(), clock::now());
+  if (!got) return false;
+  output_.setshapes(got->block, got->line);
+  if (got->off) {
+    modes_.setoff(modename::cursor, *got->off);
     if (!suspended_) armemergency();
-    return true;
   }
-  if (shapedeadline_ && clock::now() >= *shapedeadline_) {
-    // No answer: the shapes of a terminal that cannot be asked.
-    shapedeadline_.reset();
-    output_.setshapes(fallbackblock_, fallbacklinecursor_);
-    return true;
-  }
-  return false;
+  return true;
 }
 
 void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) {
@@ -330,13 +297,14 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
   // Without the timer (an old kernel) a plain timeout does, blind to
   // changes of the clock.
   const std::optional<clock::time_point> blindminute =
-      idle ? armminutetimer() : std::optional<clock::time_point>();
+      idle ? minute_.arm() : std::optional<clock::time_point>();
   for (;;) {
     pollfd fds[3] = {
-        {STDIN_FILENO, POLLIN, 0}, {signals::wakefd(), POLLIN, 0}, {timerfd_, POLLIN, 0}};
+        {STDIN_FILENO, POLLIN, 0}, {signals::wakefd(), POLLIN, 0}, {minute_.fd(), POLLIN, 0}};
     std::optional<clock::time_point> until = input_.deadline();
     if (blindminute && (!until || *blindminute < *until)) until = blindminute;
-    if (shapedeadline_ && (!until || *shapedeadline_ < *until)) until = shapedeadline_;
+    const auto shapedeadline = shapes_.deadline();
+    if (shapedeadline && (!until || *shapedeadline < *until)) until = shapedeadline;
     int timeout = -1;
     if (until) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - clock::now()).count();
@@ -353,35 +321,12 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
     input_.expire(keys, clock::now());
     if (!keys.empty()) break;
     if (idle && !blindminute && ready > 0 && fds[2].revents != 0) {
-      std::uint64_t expirations = 0;
-      // ECANCELED when the clock was set: a reason to repaint as well.
-      [[maybe_unused]] const ssize_t n = read(timerfd_, &expirations, sizeof expirations);
-      armedminute_ = 0;
+      minute_.fired();
       break;
     }
     if (blindminute && clock::now() >= *blindminute) break;
   }
   lastreturn_ = clock_.read();
-}
-
-std::optional<termbackend::clock::time_point> termbackend::armminutetimer() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  itimerspec at{};
-  at.it_value.tv_sec = now.tv_sec - local.tm_sec + 60;
-  // Set already for that minute, by the wait before.
-  if (armedminute_ == at.it_value.tv_sec) return std::nullopt;
-  // Absolute on the real clock, so that setting the clock wakes the wait.
-  if (timerfd_settime(timerfd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr) == 0) {
-    armedminute_ = at.it_value.tv_sec;
-    return std::nullopt;
-  }
-  armedminute_ = 0;
-  const auto left =
-      std::chrono::seconds(at.it_value.tv_sec - now.tv_sec) - std::chrono::nanoseconds(now.tv_nsec);
-  return clock::now() + std::chrono::duration_cast<clock::duration>(left);
 }
 
 void termbackend::show(const screen& shown, screenpos cursor) {
@@ -392,6 +337,12 @@ void termbackend::present(const screen& shown, screenpos cursor) {
   if (!clipboard_.empty()) output_.prefix(std::exchange(clipboard_, {}));
   output_.present(shown, cursor, shown.shape());
   input_.screenat(output_.origin());
+  endifhungup();
+}
+
+void termbackend::endifhungup() {
+  if (const int error = output_.hungup())
+    throw fatalsignal{SIGHUP, std::string("cannot write to the terminal: ") + std::strerror(error)};
 }
 
 void termbackend::discardinput() {
@@ -407,6 +358,7 @@ bool termbackend::copytoclipboard(std::string_view text) {
 
 void termbackend::bell() {
   output_.bell();
+  endifhungup();
 }
 
 clockreading termbackend::now() {

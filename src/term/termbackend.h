@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "term/cursorshapes.h"
+#include "term/minutetimer.h"
 #include "term/terminput.h"
 #include "term/termmodes.h"
 #include "term/termoutput.h"
@@ -67,9 +69,8 @@ class termbackend final : public backend {
   // pollkeys, which asks the kernel at most every pollinterval unless `always`.
   void pollinput(inputqueue& keys, bool always);
   void present(const screen& shown, screenpos cursor);
-  // Sets the timer to the next minute of the local clock; when it cannot,
-  // gives the time to wait for instead.
-  std::optional<clock::time_point> armminutetimer();
+  // A terminal whose writes fail for good ends the program as SIGHUP does.
+  void endifhungup();
   void armemergency();
   // Switches every mode off and puts the cursor where the shell goes on.
   void leave() noexcept;
@@ -87,21 +88,14 @@ class termbackend final : public backend {
   terminput input_;
   termoutput output_;
 
-  // How long the terminal may take to say its cursor style before the
-  // program gives its cursor the shapes of a terminal that cannot be asked.
-  // Over a slow link the answer may come later; it is taken then too.
-  static constexpr std::chrono::milliseconds shapewait{500};
-  std::optional<clock::time_point> shapedeadline_;
-  std::string cnorm_;
-  std::string fallbackblock_, fallbacklinecursor_;
+  cursorshapes shapes_;
 
   // The terminal for output: opened again for the program alone, without
   // blocking, so that a write that waits for it can give up; else standard
   // output itself.
   int outfd_ = -1;
-  int timerfd_ = -1;
-  std::int64_t armedminute_ = 0;  // when the timer is set to go off; 0: not set
-  clockreading lastreturn_{};     // the clock when a wait last gave control back
+  minutetimer minute_;
+  clockreading lastreturn_{};  // the clock when a wait last gave control back
   systemclock clock_;
 };
 

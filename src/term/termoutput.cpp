@@ -447,10 +447,13 @@ void termoutput::emit(hway h, int row, int from, int to) {
 }
 
 void termoutput::write() {
-  // Given up for a signal that ends the program, or failed (a terminal that
-  // hung up, which the input side notices): the terminal shows only a part,
-  // and the next update draws every cell.
-  if (writeall(fd_, out_, stopfd_) != written::all) invalidate();
+  // Given up for a signal that ends the program, or failed: the terminal
+  // shows only a part, and the next update draws every cell. A terminal that
+  // refuses every write for good has hung up, and the backend ends as on
+  // SIGHUP: its input alone would not tell.
+  const written w = writeall(fd_, out_, stopfd_);
+  if (w == written::failed && (errno == EIO || errno == ENXIO || errno == EPIPE)) hungup_ = errno;
+  if (w != written::all) invalidate();
   out_.clear();
 }
 

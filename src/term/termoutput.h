@@ -53,7 +53,6 @@ class termoutput {
   // sent and the terminal's cursor keeps its shape.
   void setshapes(std::string block, std::string line);
   void holdshapes() noexcept { shapesheld_ = true; }
-  bool shapesheld() const noexcept { return shapesheld_; }
 
   // Brings the screen, with the cursor at `cursor` in `shape`, to the
   // terminal in one write.
@@ -67,6 +66,9 @@ class termoutput {
   std::optional<screenpos> origin() const noexcept;
 
   void bell();
+  // The errno of a write that failed for good (EIO, ENXIO, EPIPE: the
+  // terminal hung up, though its input may still be read); 0: none.
+  int hungup() const noexcept { return hungup_; }
   // What moves the cursor to where the shell's output goes on afterwards:
   // the bottom-left corner, unless the terminal has a screen of its own
   // for the program.
@@ -146,6 +148,7 @@ class termoutput {
   std::optional<cursorshape> shape_;
   std::string blockcursor_, linecursor_;
   bool shapesheld_ = false;
+  int hungup_ = 0;
   // The cell drawn apart for the cursor, in screen coordinates.
   std::optional<screenpos> apart_;
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <string_view>
@@ -46,6 +48,45 @@ TEST_F(emergency, AFailedWaitForKeysRestoresAndSaysSoInOneLine) {
   EXPECT_EQ(t.errors(), "quintaro: cannot wait for keys: Cannot allocate memory\n");
   EXPECT_EQ(brokenterminal(t), "") << t.dump();
   EXPECT_NE(t.lastaltscreen().find("Operand"), std::string::npos) << "the form was up";
+}
+
+// A terminal that takes no more output, though its keys can still be read
+// (writes fail with EIO, ENXIO or EPIPE), has hung up: the program ends at
+// once as on SIGHUP, with the modes it can still give back given back and
+// one line that says why; before, it went on blind with status 0.
+TEST_F(emergency, ATerminalWhoseWritesFailEndsAsAHangUp) {
+  struct row {
+    const char* label;
+    int writesok;  // writes to the terminal that still go through
+    int error;
+    const char* says;
+  };
+  const row rows[] = {
+      {"EIO from the first write", 0, EIO, "Input/output error"},
+      {"ENXIO from the first write", 0, ENXIO, "No such device or address"},
+      {"EPIPE from the first write", 0, EPIPE, "Broken pipe"},
+      {"EIO once the form is up, at the next key", 1, EIO, "Input/output error"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    launch how = quintaro();
+    how.env = envwith("verify_asan_link_order=0");
+    how.env.push_back(std::string("LD_PRELOAD=") + QUINTARO_WRITEFAIL);
+    how.env.push_back("QUINTARO_WRITES_OK=" + std::to_string(r.writesok));
+    how.env.push_back("QUINTARO_WRITE_ERRNO=" + std::to_string(r.error));
+    ptysession t(how);
+    if (r.writesok > 0) {
+      ASSERT_TRUE(t.waituntil([&] { return formshown(t); }, patience)) << t.dump();
+      t.send("7");
+    }
+    const auto from = std::chrono::steady_clock::now();
+    const auto st = t.waitexit(milliseconds(1000));
+    ASSERT_TRUE(st) << "still running a second after its writes failed\n" << t.dump();
+    EXPECT_LT(std::chrono::steady_clock::now() - from, milliseconds(1000));
+    EXPECT_EQ(st->shellstatus(), 129) << t.dump();
+    EXPECT_EQ(t.errors(), std::string("quintaro: cannot write to the terminal: ") + r.says + "\n");
+    EXPECT_EQ(modediff(t.startmodes(), t.modes()), "") << "the modes are given back";
+  }
 }
 
 // Crash signals from outside go through the program's handler, which gives

@@ -161,7 +161,7 @@ TEST(printresult, WithoutAControllingTerminalItRefuses) {
 // --- Copy: Ctrl-Ins --------------------------------------------------------------
 
 const std::string ctrlins = "\x1b[2;5~";
-const std::string notetext = " sent to clipboard ";
+const std::string notetext = " copy sent to the terminal ";
 
 // The clipboard sequences in the output, from `from` on.
 std::vector<std::string> clipboardsequences(const ptysession& t, std::size_t from = 0) {
@@ -179,15 +179,15 @@ TEST(copy, CtrlInsPutsTheShownTextOnTheClipboardAndNotesItUntilTheNextKey) {
   scratchdir dir;
   ptysession t(calculator(dir));
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
-  const std::string frame = t.rowtext(0);
+  const std::string frame = t.rowtext(22);
   const formfield& sum = calcfield("Sum");
   ASSERT_TRUE(press(t, "6 Tab 4, Tab to Sum", "6\t4\t\t\t\t",
                     [&] { return cursorat(t, sum.cell()) && fieldshown(t, sum) == "10"; }));
   ASSERT_TRUE(press(t, "Ctrl-Ins on Sum", ctrlins, [&] { return t.contains(notetext); }));
   EXPECT_EQ(clipboardsequences(t), std::vector<std::string>{"\x1b]52;c;MTA=\a"});  // "10"
-  EXPECT_EQ(t.find(notetext)->row, 0) << "the note is on the frame\n" << t.dump();
+  EXPECT_EQ(t.find(notetext)->row, 22) << "the note is on the frame's bottom line\n" << t.dump();
   ASSERT_TRUE(press(t, "Home", "\x1bOH", [&] { return cursorat(t, calcfield("FirstNo").cell()); }));
-  EXPECT_EQ(t.rowtext(0), frame) << "the note is gone at the next key\n" << t.dump();
+  EXPECT_EQ(t.rowtext(22), frame) << "the note is gone at the next key\n" << t.dump();
 
   const std::size_t before = t.output().size();
   ASSERT_TRUE(press(t, "Ctrl-Ins on the operand", ctrlins, [&] { return t.contains(notetext); }));

@@ -133,9 +133,17 @@ TEST_F(FormFile, LineStructure) {
       {"carriage returns dropped everywhere", "win\rdowsize(\r1,2\r)\r\n\r", "", 1},
       {"carriage return does not end a line", w + "\r" + w + "\n", "", 1},
       {"CR before notopline's end is no blank", "notopline\r\n" + w, "", 1},
-      {"empty line after the last", w + "\n\n", ":2: empty line", 1},
-      {"empty line in the middle", w + "\n\n" + w + "\n", ":2: empty line", 1},
-      {"line of a carriage return only", w + "\n\r\n" + w, ":2: empty line", 1},
+      // Blank lines and lines whose first non-blank character is '#' are comments.
+      {"empty line after the last", w + "\n\n", "", 1},
+      {"empty line in the middle", w + "\n\n" + w + "\n", "", 2},
+      {"line of a carriage return only", w + "\n\r\n" + w, "", 2},
+      {"line of blanks and tabs", w + "\n  \t \n" + w, "", 2},
+      {"comment line", "# a comment\n" + w + "\n  # indented (too)\n" + w, "", 2},
+      {"a '#' after a record is ignored as any text there", w + " # note\n", "", 1},
+      {"a comment never continues a record", "windowsize(1,\n# 2)\n",
+       ":1: expected a number for the columns", 0},
+      {"a line numbered after comments", "#\n\n" + w + "\nbad\n", ":4: unknown record name 'bad'",
+       1},
       {"final end-of-file character", w + "\n\x1a",
        ":2: end-of-file character (26) on a line of its own", 1},
       {"end-of-file character after ')' is ignored", w + "\x1a", "", 1},
@@ -148,7 +156,7 @@ TEST_F(FormFile, LineStructure) {
       {"NUL after the record is ignored", w + "\0\n"s + w, "", 2},
       {"empty file", "", ": the file is empty", 0},
       {"carriage returns only", "\r\r\r", ": the file is empty", 0},
-      {"a line feed only", "\n", ":1: empty line", 0},
+      {"a line feed only", "\n", "", 0},
   };
   for (const auto& c : cases) {
     expectload(c.label, c.content, c.failure);

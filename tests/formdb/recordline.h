@@ -77,6 +77,13 @@ std::string recordline(const rec::record& r, quoter quote) {
           [&](const rec::formula& x) {
             return "formula(" + quote(x.name) + "," + quote(x.text) + ")";
           },
+          [&](const rec::format& x) {
+            return "format(" + quote(x.name) + "," + quote(x.text) + ")";
+          },
+          [&](const rec::constant& x) {
+            return "const(" + quote(x.name) + "," + quote(x.text) + ")";
+          },
+          [&](const rec::notab& x) { return "notab(" + quote(x.name) + ")"; },
       },
       r.kind);
 }

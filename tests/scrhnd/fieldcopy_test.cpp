@@ -26,6 +26,7 @@ class FieldCopy : public ::testing::Test, protected testing::formrig {
     showfields(e);
   }
   std::string frame() const { return testing::rowtext(testing::display(con), 0); }
+  std::string bottom() const { return testing::rowtext(testing::display(con), 6); }
 };
 
 TEST_F(FieldCopy, CopiesTheShownTextWithoutTrailingBlanks) {
@@ -59,13 +60,28 @@ TEST_F(FieldCopy, AnEmptyFieldOrARefusedClipboardRingsTheBell) {
 }
 
 TEST_F(FieldCopy, TheNoteSitsOnTheFrameAndCoversNoField) {
-  const std::string plain = frame();
+  const std::string plain = bottom();
   standon("Sum", 20);
   ASSERT_TRUE(copyactive(e));
-  EXPECT_NE(frame().find(copiednote), std::string::npos) << frame();
+  shownotes(e.notes, con);
+  EXPECT_NE(bottom().find(copiednote), std::string::npos) << bottom();
   EXPECT_EQ(shownactive(e), "3.5");
-  con.clearnote();
-  EXPECT_EQ(frame(), plain);
+  e.notes.keycame();
+  shownotes(e.notes, con);
+  EXPECT_EQ(bottom(), plain);
+}
+
+// Each refused copy says why on the frame, in place of a copy's note.
+TEST_F(FieldCopy, ARefusedCopySaysWhy) {
+  standon("Remark", 5);
+  EXPECT_FALSE(copyactive(e));
+  EXPECT_EQ(e.notes.pick(80), " nothing to copy ");
+  e.notes.keycame();
+  mb.setclipboard(false);
+  standon("Sum", 20);
+  EXPECT_FALSE(copyactive(e));
+  EXPECT_EQ(e.notes.pick(80), " this terminal takes no copy ");
+  EXPECT_EQ(e.notes.pick(12), " no copy ");
 }
 
 TEST_F(FieldCopy, NothingToCopyWithoutAnActiveField) {

@@ -105,15 +105,20 @@ TEST_F(ProgramTest, TheResultIsTheActiveFieldAsShownAfterF10Only) {
   EXPECT_FALSE(out.result) << "Esc chooses nothing";
 }
 
-// Keeps the frame's top line of every screen the program rested on.
+// Keeps one screen row (the frame's bottom line) of every screen the
+// program rested on.
 class framewatch : public memorybackend {
  public:
+  explicit framewatch(int row) : row_(row) {}
   void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override {
-    if (lines.empty() || lines.back() != testing::rowtext(shown, 0))
-      lines.push_back(testing::rowtext(shown, 0));
+    if (lines.empty() || lines.back() != testing::rowtext(shown, row_))
+      lines.push_back(testing::rowtext(shown, row_));
     memorybackend::waitkeys(keys, shown, cursor, idle);
   }
   std::vector<std::string> lines;
+
+ private:
+  int row_;
 };
 
 TEST(RunForm, APasteIsTypedIntoTheActiveFieldOnly) {
@@ -144,11 +149,11 @@ TEST(RunForm, CtrlInsCopiesAndNotesItUntilTheNextKey) {
   db.add({field("Sum", fieldtype::real, 2, 2, 10)});
   db.add({rec::value{"FirstNo", "4"}});
   db.add({rec::value{"SecondNo", "3"}});
-  framewatch mb;
+  framewatch mb(7);
   console con{mb};
   engine e{db, con};
   ASSERT_TRUE(openformwindow(e, "off"));
-  const std::string frame = testing::rowtext(testing::display(con), 0);
+  const std::string frame = testing::rowtext(testing::display(con), 7);
   const std::string ctrlins = bytes({0, 146});
   mb.type(ctrlins);
   mb.type("\t");
@@ -157,7 +162,8 @@ TEST(RunForm, CtrlInsCopiesAndNotesItUntilTheNextKey) {
   ASSERT_EQ(runform(e, "off"), keyevent::of(keykind::esc));
   EXPECT_EQ(mb.copied(), (std::vector<std::string>{"4", "7"}));
   EXPECT_EQ(mb.bells(), 0);
-  const std::string noted = frame.substr(0, 33 - 19 - 2) + " sent to clipboard " + frame.substr(31);
+  // At the left end of the bottom line, after the corner and one line cell.
+  const std::string noted = frame.substr(0, 2) + " copy sent to the terminal " + frame.substr(29);
   EXPECT_EQ(mb.lines, (std::vector<std::string>{frame, noted, frame, noted}));
   EXPECT_EQ(db.activefield(), "Sum");
 }
