@@ -138,7 +138,8 @@ std::size_t characters(std::string_view s) {
       s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-void legend(painter& out, const plotdata& d, plotdots dots) {
+// The legend's line: each curve's mark and name; where it ends.
+int legend(painter& out, const plotdata& d, plotdots dots) {
   int col = 1;
   for (std::size_t i = 0; i < d.curves.size(); ++i) {
     const auto curve = static_cast<std::uint8_t>(i + 1);
@@ -149,6 +150,7 @@ void legend(painter& out, const plotdata& d, plotdots dots) {
     out.put(col, 0, mark, curve);
     col = out.text(col + 2, 0, d.curves[i].name) + 3;
   }
+  return col - 3;
 }
 
 }  // namespace
@@ -173,7 +175,7 @@ plotpicture drawplot(const plotdata& d, int cols, int rows, plotdots dots) {
   const int width = cols - margin - 1;
   dotgrid grid(width, height, dots);
   painter out(cols, rows);
-  legend(out, d, dots);
+  const int legendend = legend(out, d, dots);
 
   // The curves, each sample joined to the next; a gap breaks the line.
   for (std::size_t c = 0; c < d.curves.size(); ++c) {
@@ -216,18 +218,19 @@ plotpicture drawplot(const plotdata& d, int cols, int rows, plotdots dots) {
   const int axis = rows - 2;
   out.put(margin, axis, g.corner);
   for (int c = 0; c < width; ++c) out.put(margin + 1 + c, axis, g.horizontal);
-  const std::size_t namewidth = characters(d.xname);
-  const int nameat = cols - static_cast<int>(namewidth);
   int free = 0;  // the first column a label may take
   for (const double t : plotparts::ticks(xr, std::max(3, width / 8))) {
     const int col = margin + 1 + place(t, xr, grid.width()) / grid.dx();
     const std::string label = plotparts::ticklabel(t);
     const int start = std::max(0, col - static_cast<int>(label.size()) / 2);
-    if (start < free || start + static_cast<int>(label.size()) > nameat - 1) continue;
+    if (start < free || start + static_cast<int>(label.size()) > cols) continue;
     out.put(col, axis, g.xtick);
     free = out.text(start, rows - 1, label) + 1;
   }
-  if (nameat > free) out.text(nameat, rows - 1, d.xname);
+  // The input's name at the legend's right end, where the axis points.
+  const std::string arrow = dots == plotdots::ascii ? "-> " : "\u2192 ";
+  const int namewidth = static_cast<int>(characters(arrow + d.xname));
+  if (namewidth < cols - legendend - 1) out.text(cols - namewidth, 0, arrow + d.xname);
   return out.take();
 }
 

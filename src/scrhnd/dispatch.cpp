@@ -9,6 +9,7 @@
 #include "calc/fieldaction.h"
 #include "scrhnd/lineinp/lineedit.h"
 #include "scrhnd/navigation.h"
+#include "scrhnd/plotwindow.h"
 #include "scrhnd/status/statusline.h"
 #include "scrhnd/valuestore.h"
 
@@ -115,6 +116,8 @@ void notenoinput(engine& e) {
 }  // namespace
 
 bool handlekey(engine& e, keyevent k) {
+  if (k.kind == keykind::char_ || k.kind == keykind::del || k.kind == keykind::bdel)
+    if (const auto f = activeinput(e.db)) e.lasttyped = std::string(f->name);
   switch (k.kind) {
     case keykind::char_:
       if (const auto f = activeinput(e.db)) return typechar(e, *f, k);
@@ -151,6 +154,7 @@ bool handlekey(engine& e, keyevent k) {
     case keykind::esc:
       return true;
     case keykind::fkey:
+      if (k.payload == 5) return plotkey(e);
       return k.payload == 10 && !badvalue(e);
     case keykind::right:
       if (const auto f = activeinput(e.db); f && e.con.getcursor().col < lastcol(*f)) {

@@ -188,6 +188,11 @@ TEST(faultssoak, RandomKeysLeaveMemoryFlatAndNothingBehind) {
         t.send(" ");
         stopped = true;
       } else {
+        // F5 may have left the plot window up: Esc closes it.
+        if (t.contains("wider narrower")) {
+          t.send("\x1b");
+          t.waituntil([&] { return calculatorshown(t); }, patience);
+        }
         ASSERT_TRUE(calculatorshown(t)) << t.dump();
         if (const auto rss = statuskb(pid, "VmRSS")) samples.push_back({mine, *rss});
         EXPECT_EQ(openfds(pid), fdsatstart) << "descriptors left open";

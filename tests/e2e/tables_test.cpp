@@ -317,32 +317,32 @@ TEST(quintaroplots, KnownFunctionsInBrailleCells) {
     const char* plot;
   } rows[] = {
       {{"--plot", "x", "x=0:9", "--size", "24x7"},
-       " ⣿ x\n"
+       " ⣿ x                 → x\n"
        " │                ⣀⣀⠤⠤⠒⠉\n"
        "5┤           ⣀⣀⠤⠒⠉\n"
        " │     ⢀⡠⠤⠒⠉⠉\n"
        "0┤⣀⠤⠒⠒⠉⠁\n"
        " └┬───────────┬─────────\n"
-       "  0           5        x\n"},
+       "  0           5\n"},
       {{"--plot", "x^2", "x=-3:3/25", "--size", "30x8"},
-       " ⣿ x^2\n"
+       " ⣿ x^2                     → x\n"
        " │⠱⡀                        ⢀⠎\n"
        " │ ⠈⠢⡀                    ⢀⠔⠁\n"
        "5┤   ⠈⢆                  ⡰⠁\n"
        " │     ⠑⠢⢄            ⡠⠔⠊\n"
        "0┤        ⠑⠒⠤⠤⣀⣀⣀⡠⠤⠤⠒⠉\n"
        " └────┬─────────┬────────┬────\n"
-       "     -2         0        2   x\n"},
+       "     -2         0        2\n"},
       // Outside -1 to 1 the root has no result: gaps, never a zero.
       {{"--plot", "sqrt(1 - x^2)", "x=-3:3/61", "--size", "30x8"},
-       " ⣿ sqrt(1 - x^2)\n"
+       " ⣿ sqrt(1 - x^2)           → x\n"
        "  1┤          ⢀⠔⠉⠉⠢⡀\n"
        "   │         ⢀⠇    ⠸⡀\n"
        "0.5┤         ⡜      ⢣\n"
        "   │         ⡇      ⠸⡀\n"
        "  0┤        ⢸        ⡇\n"
        "   └────┬────────┬───────┬────\n"
-       "       -2        0       2   x\n"},
+       "       -2        0       2\n"},
   };
   for (const row& r : rows) {
     const ran got = quintaro(r.args, utf8);
@@ -355,14 +355,14 @@ TEST(quintaroplots, KnownFunctionsInBrailleCells) {
 TEST(quintaroplots, AsciiInTheCLocaleAndTheSizeFromTheEnvironment) {
   const ran got = quintaro({"--plot", "x^2", "x=-3:3/25"}, {"LC_ALL=C", "COLUMNS=30", "LINES=8"});
   EXPECT_EQ(got.out,
-            " * x^2\n"
+            " * x^2                    -> x\n"
             " |*                          *\n"
             " | **                      **\n"
             "5+   ***                ***\n"
             " |      ***          ***\n"
             "0+         **********\n"
             " +-----+--------+--------+----\n"
-            "      -2        0        2   x\n");
+            "      -2        0        2\n");
   // No terminal and nothing said: 80 by 24.
   const ran plain = quintaro({"--plot", "x", "x=0:1"}, {"LC_ALL=C"});
   std::size_t lines = 0, widest = 0;
@@ -376,8 +376,8 @@ TEST(quintaroplots, FieldsOfAFormOverItsSweep) {
   const ran got = quintaro({"--eval", loan, "Principal=100000", "Years=30", "Rate=0:10", "--plot",
                             "Payment,Interest", "--size", "40x10"},
                            utf8);
-  EXPECT_TRUE(got.out.starts_with(" ⣿ Payment   ⣿ Interest\n")) << got.out;
-  EXPECT_TRUE(got.out.ends_with("Rate\n")) << got.out;
+  EXPECT_TRUE(got.out.starts_with(" ⣿ Payment   ⣿ Interest ")) << got.out;
+  EXPECT_NE(got.out.find("\u2192 Rate\n"), std::string::npos) << got.out;
   EXPECT_EQ(got.status, 0) << got.err;
   struct row {
     std::vector<std::string> args;

@@ -131,7 +131,7 @@ TEST(Plot, BlocksAndAsciiStayInTheirCharacterSets) {
   }
   // ASCII tells the curves apart by their marks.
   const std::string text = plottext(drawplot(d, 40, 12, plotdots::ascii), false);
-  EXPECT_TRUE(text.starts_with(" * x^2   + 2x\n")) << text;
+  EXPECT_TRUE(text.starts_with(" * x^2   + 2x   ")) << text;
   EXPECT_NE(text.find('+', 20), std::string::npos);
 }
 
