@@ -148,18 +148,20 @@ bool formevaluation::computed(std::string_view name) const {
 
 std::optional<double> formevaluation::numberof(const rec::field& f, const std::string& stopped,
                                                shownfield& out) const {
-  if (const formulaprogram* program = db_.compiledformulas(); program && db_.hasformula(f.name)) {
+  const formulaprogram* program = db_.compiledformulas();
+  // One lookup tells a formula field and gives its result.
+  if (const auto result = program ? program->resultof(f.name) : std::nullopt) {
     // After a run-time error the formulas from the one it stopped in on
     // hold an older evaluation's results: none of them counts.
     if (!stopped.empty()) {
       out.fault = fieldfault::error;
       out.why = stopped;
+    } else if (*result) {
+      return *result;
     } else if (auto none = program->whynone(f.name)) {
       out.fault =
           none->reason == formulanoresult::novalue ? fieldfault::novalue : fieldfault::noresult;
       out.why = std::move(none->text);
-    } else {
-      return program->resultof(f.name).value_or(std::nullopt);
     }
     return std::nullopt;
   }
@@ -195,6 +197,14 @@ void formevaluation::computeone(const rec::field& f, const calcinputs& in,
 }
 
 void formevaluation::compute(const clockface& now, std::vector<shownfield>& into) {
+  std::vector<std::size_t> every(db_.fields().size());
+  for (std::size_t i = 0; i < every.size(); ++i) every[i] = i;
+  into.resize(every.size());
+  compute(now, every, into);
+}
+
+void formevaluation::compute(const clockface& now, std::span<const std::size_t> which,
+                             std::span<shownfield> into) {
   std::string stopped;
   try {
     evaluateformulas(db_);
@@ -202,11 +212,11 @@ void formevaluation::compute(const clockface& now, std::vector<shownfield>& into
     stopped = errorline(err.number());
   }
   const auto fields = db_.fields();
-  into.resize(fields.size());
   const calcinputs in = readinputs(db_, now);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (into[i].name != fields[i].name) into[i].name = fields[i].name;
-    computeone(fields[i], in, stopped, into[i]);
+  for (std::size_t i = 0; i < which.size(); ++i) {
+    const rec::field& f = fields[which[i]];
+    if (into[i].name != f.name) into[i].name = f.name;
+    computeone(f, in, stopped, into[i]);
   }
 }
 

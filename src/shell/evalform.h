@@ -66,6 +66,9 @@ class formevaluation {
   // Every field computed once at `now`, in form order, into `into` (whose
   // strings are used again).
   void compute(const clockface& now, std::vector<shownfield>& into);
+  // The same for the fields at the places `which` only, into[i] for which[i].
+  void compute(const clockface& now, std::span<const std::size_t> which,
+               std::span<shownfield> into);
   // Whether the field NAME of the form (in code page 437) is computed.
   bool computed(std::string_view name) const;
 

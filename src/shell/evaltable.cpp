@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "numbers/parsereal.h"
 #include "shell/exitstatus.h"
 #include "sys/writeall.h"
 #include "text/exporttext.h"
@@ -116,11 +117,10 @@ void sweeptable::row(std::size_t k, const clockface& now, std::vector<shownfield
     cell.text.assign(text.view());
     cell.raw.assign(text.view());
     cell.fault = fieldfault::none;
-    cell.number = sweeps_[i].typed(at);
+    cell.number = parsereal(text.view()).value_or(sweeps_[i].value(at));
   }
-  form_->compute(now, all_);
-  for (std::size_t c = 0; c < picked_.size(); ++c)
-    std::swap(cells[swept_.size() + c], all_[picked_[c]]);
+  // Only the fields the columns show are computed.
+  form_->compute(now, picked_, std::span(cells).subspan(swept_.size()));
 }
 
 namespace {
@@ -140,7 +140,8 @@ void addcell(std::string_view cp437, const tablerequest& r, std::string& out) {
   const std::string converted =
       ascii ? std::string() : exporttext(cp437, r.utf8 || r.format == tableformat::csv);
   const std::string_view text = ascii ? cp437 : std::string_view(converted);
-  if (r.format == tableformat::csv && text.find_first_of(",\"\r\n") != std::string_view::npos) {
+  const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+  if (r.format == tableformat::csv && std::any_of(text.begin(), text.end(), special)) {
     out += '"';
     for (const char c : text) {
       if (c == '"') out += '"';

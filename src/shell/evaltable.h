@@ -52,7 +52,6 @@ class sweeptable {
   std::vector<settablefield> swept_;
   std::vector<std::string> columns_;
   std::vector<std::size_t> picked_;  // for each column after the swept ones: its field's place
-  std::vector<shownfield> all_;
 };
 
 // The table written to `out` as it is computed. A row whose fields have no result or an error
