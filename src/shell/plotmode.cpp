@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "plot/plot.h"
 #include "shell/exitstatus.h"
@@ -111,9 +112,17 @@ int show(const plotdata& d, const invocation& inv, const teller& tell) {
       drawplot(d, size->cols, size->rows, utf8 ? plotdots::braille : plotdots::ascii);
   std::string text = plottext(p, colour());
   if (!utf8) {
-    // Only ASCII reaches a terminal of another character set: the names too.
-    for (char& c : text)
-      if (static_cast<unsigned char>(c) >= 128) c = '?';
+    // Only ASCII reaches a terminal of another character set: a character
+    // of a name beyond it is one '?'.
+    std::string ascii;
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 128)
+        ascii += c;
+      else if ((u & 0xC0) != 0x80)
+        ascii += '?';
+    }
+    text = std::move(ascii);
   }
   if (writeall(STDOUT_FILENO, text) == written::all) return exitstatus::ended;
   tell(std::string("write error: ") + std::strerror(errno));
