@@ -4,11 +4,12 @@
 RUN_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev
 # The tests, benchmarks and fuzz targets add these (clang and the sanitizer
 # runtime of the distribution's clang, whichever version that is, for
-# libFuzzer; tmux for the end-to-end tests inside it; dpkg-dev, debhelper, file
-# and lintian for the packages' test; the three shells for the completions'):
+# libFuzzer; tmux for the end-to-end tests inside it; dpkg-dev, debhelper, file,
+# lintian and autopkgtest for the Debian packages' test, rpm and rpmlint for
+# the RPM's; the three shells for the completions'):
 TEST_PACKAGES := libvterm-dev libgtest-dev libgmock-dev libbenchmark-dev clang \
-                 libclang-rt-dev tmux dpkg-dev debhelper file lintian \
-                 bash-completion zsh fish
+                 libclang-rt-dev tmux dpkg-dev debhelper file lintian autopkgtest \
+                 rpm rpmlint bash-completion zsh fish
 DEB_PACKAGES := dpkg-dev file
 # bc and qalc only for the figures of -e beside them (bench/evalbench.cpp).
 BENCH_PACKAGES := libbenchmark-dev libvterm-dev bc qalc
@@ -24,12 +25,18 @@ DEB_DIR ?= build-deb
 PREFIX ?= /usr/local
 BUILD_DIR ?= build
 
-.PHONY: deps deps-test deps-deb deps-bench deps-fuzz build run test bench clean deb fuzz \
-        install uninstall
+.PHONY: all check deps deps-test deps-deb deps-bench deps-fuzz build run test bench clean deb \
+        fuzz install uninstall
 
-# $(call installmissing,PACKAGES)
+# `make` alone builds the program.
+all: build
+
+# $(call installmissing,PACKAGES); elsewhere than on Debian and its kin only
+# a note (the packages are named differently there: README.md).
 define installmissing
-@missing=""; for p in $(1); do \
+@command -v dpkg-query >/dev/null 2>&1 || \
+  { echo "note: no dpkg-query, so the packages needed are not checked (README.md names them)"; exit 0; }; \
+missing=""; for p in $(1); do \
   dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
 done; \
 if [ -n "$$missing" ]; then \
@@ -53,10 +60,11 @@ deps-bench:
 deps-fuzz:
 	$(call installmissing,$(RUN_PACKAGES) $(FUZZ_PACKAGES))
 
-# The program alone; `make test` builds the tests and benchmarks.
+# The program alone (and its compressed documents, for `make install`);
+# `make test` builds the tests and benchmarks.
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build build --target quintaro
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD_DIR) --target quintaro
 
 run: build
 	cd forms && ../build/quintaro
@@ -71,6 +79,8 @@ test: deps-test
 	  ctest --test-dir build-test --output-on-failure -j$(JOBS)
 	sh tests/fuzz/run.sh build-fuzz $(FUZZ_TEST_SECONDS)
 
+check: test
+
 # The libFuzzer targets (clang), all at once for FUZZ_SECONDS each.
 fuzz: deps-fuzz
 	sh tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
@@ -82,22 +92,39 @@ bench: deps-bench
 	build/bench/evalbench
 
 # The program, its forms, completions and documents under PREFIX; DESTDIR
-# stages them elsewhere, as packagers do. build/install_manifest.txt keeps
-# the list that `make uninstall` removes again.
-install: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD_DIR) --target installfiles
+# stages them elsewhere, as packagers do. It installs what `make build` made
+# and builds nothing: `sudo make install` would otherwise build as root in
+# the user's tree. The list of what it put where is kept beside the program's
+# data, PREFIX/share/quintaro/install_manifest.txt, for `make uninstall`;
+# CMake's copy in the build folder is removed, as it would be root's.
+install:
+	@[ -f $(BUILD_DIR)/cmake_install.cmake ] && [ -x $(BUILD_DIR)/quintaro ] || \
+	  { echo "make install: nothing built in $(BUILD_DIR)/; run make build first (as yourself, not root)" >&2; exit 1; }
+	@# A source newer than what was built from it (ninja's own dry run
+	@# would stop at the check of the globbed folders).
+	@stale=$$(find src -type f -newer $(BUILD_DIR)/quintaro -print -quit); \
+	for doc in docs/quintaro.1:quintaro.1 README.md:README.md debian/changelog:changelog; do \
+	  built=$(BUILD_DIR)/compressed/$${doc#*:}.gz; \
+	  [ ! -f "$$built" ] || [ -z "$$(find $${doc%%:*} -newer "$$built")" ] || stale=$${doc%%:*}; \
+	done; \
+	[ -z "$$stale" ] || \
+	  { echo "make install: $$stale is newer than $(BUILD_DIR)/; run make build first (as yourself, not root)" >&2; exit 1; }
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@rm -f $(BUILD_DIR)/install_manifest.txt
 
+# Takes away the files of the kept list (only those under PREFIX, whatever
+# the list says), then the folders the install made where they are left
+# empty.
 uninstall:
-	@[ -f $(BUILD_DIR)/install_manifest.txt ] || \
-	  { echo "nothing installed from $(BUILD_DIR)/ (make install)" >&2; exit 1; }
-	@# The list names the files without DESTDIR.
-	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' rm -f --
-	@# Only the program's own folders, never a shared one left empty.
-	-rmdir "$(DESTDIR)$(PREFIX)/share/quintaro/examples" "$(DESTDIR)$(PREFIX)/share/quintaro" \
-	  "$(DESTDIR)$(PREFIX)/share/doc/quintaro" 2>/dev/null
-	rm -f $(BUILD_DIR)/install_manifest.txt
+	@manifest="$(DESTDIR)$(PREFIX)/share/quintaro/install_manifest.txt"; \
+	[ -f "$$manifest" ] || \
+	  { echo "make uninstall: quintaro is not installed under $(DESTDIR)$(PREFIX) (no $$manifest)" >&2; exit 1; }; \
+	prefix=$$(realpath -m "$(PREFIX)"); list=$$(cat "$$manifest") || exit 1; \
+	printf '%s\n' "$$list" | grep -v '/$$' | awk -v p="$$prefix/" 'index($$0, p) == 1' | sed 's|^|$(DESTDIR)|' | \
+	  xargs -r -d '\n' rm -f -- || exit 1; \
+	printf '%s\n' "$$list" | grep '/$$' | sed 's|^|$(DESTDIR)|' | \
+	  while IFS= read -r folder; do rmdir -- "$$folder" 2>/dev/null || true; done; \
+	echo "removed quintaro from $(DESTDIR)$(PREFIX)"
 
 clean:
 	rm -rf build build-test build-deb build-fuzz
@@ -113,7 +140,7 @@ deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 deb: export SOURCE_DATE_EPOCH = $(DEB_EPOCH)
 deb: deps-deb
 	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DBUILD_TESTING=OFF \
+	  -DBUILD_TESTING=OFF -DQUINTARO_INSTALL_MANIFEST=OFF \
 	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS) -ffile-prefix-map=$(abspath $(DEB_DIR))=build-deb" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_DIR)

@@ -6,7 +6,9 @@
 //
 // Every program gets the same texts: "sqrt(2) * 3 + 1 / 7 - 2 ^ 10" alone,
 // and the lines "I * 3 + sqrt(I) / 7" for I from 1. A peer that is not
-// installed is skipped with a note (apt-get install bc qalc).
+// installed is skipped with a note (apt-get install bc qalc). /bin/true
+// starts and exits beside them, the floor of any dynamically linked
+// program: the start of -e is also given as a multiple of its.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -117,7 +119,7 @@ struct peer {
   std::string name;
   std::vector<std::string> oneshot;  // one expression ...
   bool oneshotstdin;                 // ... on standard input rather than in the arguments
-  std::vector<std::string> stream;   // reads lines from standard input
+  std::vector<std::string> stream;   // reads lines from standard input; empty: starts only
   bool peerlines;                    // a slow peer: --peerlines lines instead of --lines
 };
 
@@ -172,6 +174,7 @@ int main(int argc, char** argv) {
       {"bc", {"bc", "-l"}, true, {"bc", "-l"}, false},
       // qalc waits about 20 ms a line from a file or pipe, so it gets fewer.
       {"qalc", {"qalc", "-t", expression}, false, {"qalc", "-t", "-f", "/dev/stdin"}, true},
+      {"true", {"/bin/true"}, false, {}, false},
   };
 
   std::string many, fewer;
@@ -212,6 +215,12 @@ int main(int argc, char** argv) {
     }
   for (std::size_t k = 0; k < chosen.size(); ++k) {
     const peer& p = *chosen[k];
+    if (p.stream.empty()) {
+      if (!times[k].empty())
+        std::printf("%-10s %14.3f %14.3f\n", p.name.c_str(), median(times[k]),
+                    *std::min_element(times[k].begin(), times[k].end()));
+      continue;
+    }
     const std::string& input = p.peerlines ? fewer : many;
     const std::size_t count = p.peerlines ? peerlines : lines;
     const auto streamed = runonce(p.stream, input);
@@ -226,6 +235,15 @@ int main(int argc, char** argv) {
       std::printf("           (%zu lines written for %zu read: a line was lost or split)\n",
                   streamed->lines, count);
   }
+  // The start of -e as a multiple of the floor's, in this run.
+  std::optional<double> ours, floor;
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    if (times[k].empty()) continue;
+    if (chosen[k]->name == "quintaro") ours = median(times[k]);
+    if (chosen[k]->name == "true") floor = median(times[k]);
+  }
+  if (ours && floor && *floor > 0)
+    std::printf("\nquintaro -e start to exit: %.2f times /bin/true's\n", *ours / *floor);
   std::printf("\nload average after: %s\n", loadaverage().c_str());
   return 0;
 }

@@ -6,9 +6,17 @@ include(GNUInstallDirs)
 # in the package cpack builds from the installed tree.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# The package's own files (copyright, changelog, lintian overrides) come from
-# debian/ through its tools when the source package is built: off there.
-option(QUINTARO_PACKAGE_FILES "Install Debian's copyright, changelog and lintian overrides" ON)
+# The package's own files (copyright, changelog) come from debian/ through
+# its tools when the source package is built: off there.
+option(QUINTARO_PACKAGE_FILES "Install Debian's copyright and changelog" ON)
+# What an install put where, kept beside the program's data for `make
+# uninstall`; a package leaves that to its package manager: off there.
+option(QUINTARO_INSTALL_MANIFEST "Keep the list of installed files in share/quintaro" ON)
+# zsh looks in share/zsh/site-functions of /usr/local and other prefixes;
+# Debian's packages put theirs in /usr/share/zsh/vendor-completions. Empty:
+# chosen by the prefix at install time.
+set(QUINTARO_ZSH_COMPLETIONS_DIR "" CACHE STRING
+    "Where the zsh completion goes, under the prefix (empty: by the prefix)")
 
 set(QUINTARO_FORMDIR "${CMAKE_INSTALL_FULL_DATADIR}/quintaro")
 # The program finds its forms from its own folder, so that an install
@@ -29,6 +37,27 @@ file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/generated/installpaths.h" CONTENT [[
 ]] @ONLY)
 target_include_directories(quintaro PRIVATE "${CMAKE_BINARY_DIR}/generated")
 
+if(QUINTARO_ZSH_COMPLETIONS_DIR STREQUAL "")
+  install(CODE "
+    if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/*\$\")
+      set(quintaro_zsh_dir vendor-completions)
+    else()
+      set(quintaro_zsh_dir site-functions)
+    endif()")
+endif()
+if(QUINTARO_INSTALL_MANIFEST)
+  include(cmake/manifest.cmake)
+  # Every folder the rules below install into.
+  set(zsh_folders "${QUINTARO_ZSH_COMPLETIONS_DIR}")
+  if(zsh_folders STREQUAL "")
+    set(zsh_folders "${CMAKE_INSTALL_DATADIR}/zsh/\${quintaro_zsh_dir}")
+  endif()
+  quintaro_manifest_begin(
+    "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_DATADIR}/quintaro/examples"
+    "${CMAKE_INSTALL_MANDIR}/man1" "${CMAKE_INSTALL_DOCDIR}"
+    "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" "${zsh_folders}"
+    "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
+endif()
 install(TARGETS quintaro RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # A stripped install (`cmake --install --strip`, and the package) also drops
 # the compiler's notes, as Debian's own packaging tools do.
@@ -45,8 +74,14 @@ install(FILES ${QUINTARO_EXAMPLES} DESTINATION "${CMAKE_INSTALL_DATADIR}/quintar
 # The completions, where each shell looks for them.
 install(FILES "${PROJECT_SOURCE_DIR}/completions/quintaro.bash"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" RENAME quintaro)
-install(FILES "${PROJECT_SOURCE_DIR}/completions/_quintaro"
-        DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")
+if(QUINTARO_ZSH_COMPLETIONS_DIR STREQUAL "")
+  install(CODE "
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${quintaro_zsh_dir}\"
+         TYPE FILE FILES \"${PROJECT_SOURCE_DIR}/completions/_quintaro\")")
+else()
+  install(FILES "${PROJECT_SOURCE_DIR}/completions/_quintaro"
+          DESTINATION "${QUINTARO_ZSH_COMPLETIONS_DIR}")
+endif()
 install(FILES "${PROJECT_SOURCE_DIR}/completions/quintaro.fish"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
 if(QUINTARO_PACKAGE_FILES)
@@ -57,8 +92,8 @@ endif()
 # Man page, README and changelog are installed compressed, as Debian wants
 # them; -n keeps the archive free of a time stamp so that rebuilds give the
 # same bytes.
-# What `make install` builds before installing: the program and the
-# compressed documents, not the tests.
+# The compressed documents are built with the program, so that whatever
+# builds it (`make build`) leaves an installable tree.
 add_custom_target(installfiles DEPENDS quintaro)
 find_program(GZIP_EXECUTABLE gzip)
 function(quintaro_install_compressed source name destination)
@@ -75,7 +110,7 @@ function(quintaro_install_compressed source name destination)
     COMMENT "Compressing ${name}"
     VERBATIM)
   add_custom_target(compress-${name} ALL DEPENDS "${built}.gz")
-  add_dependencies(installfiles compress-${name})
+  add_dependencies(quintaro compress-${name})
   install(FILES "${built}.gz" DESTINATION "${destination}")
 endfunction()
 quintaro_install_compressed("${PROJECT_SOURCE_DIR}/docs/quintaro.1" quintaro.1
@@ -84,17 +119,18 @@ quintaro_install_compressed("${PROJECT_SOURCE_DIR}/README.md" README.md "${CMAKE
 if(QUINTARO_PACKAGE_FILES)
   quintaro_install_compressed("${PROJECT_SOURCE_DIR}/debian/changelog" changelog
                               "${CMAKE_INSTALL_DOCDIR}")
-  install(FILES "${PROJECT_SOURCE_DIR}/cmake/deb/lintian-overrides"
-          DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME quintaro)
+endif()
+
+if(QUINTARO_INSTALL_MANIFEST)
+  quintaro_manifest_end()
 endif()
 
 # The package installs under the prefix the program was built for, so that
 # the configured bin folder, the program's fallback, is where it is.
 set(CPACK_PACKAGE_NAME "quintaro")
 set(CPACK_PACKAGE_VENDOR "The Quintaro developers")
-# No mail address unless the builder gives one as Debian's tools take it
-# (DEBFULLNAME, DEBEMAIL): the project has none yet, and an invented one
-# would bounce (cmake/deb/lintian-overrides says so to lintian).
+# The project's role address, as in debian/control, unless the builder gives
+# their own as Debian's tools take it (DEBFULLNAME, DEBEMAIL).
 if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
   if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
     set(CPACK_PACKAGE_CONTACT "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
@@ -102,9 +138,28 @@ if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
     set(CPACK_PACKAGE_CONTACT "$ENV{DEBEMAIL}")
   endif()
 else()
-  set(CPACK_PACKAGE_CONTACT "The Quintaro developers")
+  set(CPACK_PACKAGE_CONTACT "Quintaro developers <quintaro@packages.invalid>")
 endif()
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen scientific calculator for text terminals")
+# Summary and description are those of debian/control, so that the two
+# packages say the same.
+file(STRINGS "${PROJECT_SOURCE_DIR}/debian/control" quintaro_control)
+set(quintaro_in_description OFF)
+set(CPACK_PACKAGE_DESCRIPTION "")
+foreach(line IN LISTS quintaro_control)
+  if(line MATCHES "^Description: (.*)")
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_MATCH_1}")
+    set(quintaro_in_description ON)
+  elseif(quintaro_in_description AND line MATCHES "^ (.*)")
+    if(CMAKE_MATCH_1 STREQUAL ".")
+      string(APPEND CPACK_PACKAGE_DESCRIPTION "\n")
+    else()
+      string(APPEND CPACK_PACKAGE_DESCRIPTION "${CMAKE_MATCH_1}\n")
+    endif()
+  else()
+    set(quintaro_in_description OFF)
+  endif()
+endforeach()
+string(STRIP "${CPACK_PACKAGE_DESCRIPTION}" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
@@ -117,12 +172,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # Depends computed from the libraries the program links (needs dpkg-shlibdeps
 # from dpkg-dev, and file).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_PACKAGE_DESCRIPTION
-    "Type two operands and watch sixteen results (eight computed from X and Y,
-seven from X alone, and pi), the memory and the clock follow every
-keystroke. It runs in xterm, tmux, screen, the Linux console and over ssh,
-uses no processor time while idle and always gives the terminal back as it
-found it. The form is read from a form file: quintaro alone starts the
-installed calculator, quintaro loan one of the examples.")
+# The terminal library is loaded when the terminal is set up, so no linked
+# library names it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${QUINTARO_TINFO_PACKAGE}")
+if(QUINTARO_PACKED_RELOCS AND NOT QUINTARO_SANITIZE)
+  # The version packed relocations need names no symbol: dpkg-shlibdeps
+  # does not see it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36), ${QUINTARO_TINFO_PACKAGE}")
+endif()
 
 include(CPack)

@@ -27,10 +27,19 @@ target_compile_definitions(termbench PRIVATE
   TERMBENCH_FORMS="${PROJECT_SOURCE_DIR}/forms")
 add_dependencies(termbench quintaro rawecho)
 
+# CPU per key through the binary as the form grows.
+add_executable(formkeys formkeys.cpp termbench_proc.cpp)
+target_link_libraries(formkeys PRIVATE ${TERMBENCH_HARNESS})
+target_compile_definitions(formkeys PRIVATE FORMKEYS_QUINTARO="$<TARGET_FILE:quintaro>")
+add_dependencies(formkeys quintaro)
+
 # Only that it runs: a benchmark has no thresholds to fail on.
 if(BUILD_TESTING)
   add_test(NAME termbench_smoke
     COMMAND termbench --reps 1 --startups 1 --idle 0.2 --only quintaro,rawecho)
   set_tests_properties(termbench_smoke PROPERTIES
+    TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  add_test(NAME formkeys_smoke COMMAND formkeys --pairs 2 --rounds 1 --sizes 3,400)
+  set_tests_properties(formkeys_smoke PROPERTIES
     TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()

@@ -177,27 +177,32 @@ calcinputs readinputs(const formdb& db, const clockface& now) {
   return {now, operand(db, "FirstNo"), operand(db, "SecondNo")};
 }
 
-fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name) {
+fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name, bool withraw) {
+  const auto both = [withraw](std::string text, bool number) {
+    std::optional<std::string> raw;
+    if (withraw) raw = text;
+    return fieldvalue{std::move(text), std::move(raw), number};
+  };
   const fieldformats* formats = db.formats();
   const numberformat* code = formats ? formats->of(name) : nullptr;
   // A formula is never for a calculator field, so it may be looked for first.
-  if (const auto* formulas = db.compiledformulas())
+  if (const auto* formulas = db.compiledformulas()) {
+    if (const auto text = formulas->textof(name)) return both(std::string(*text), false);
     if (const auto result = formulas->resultof(name)) {
-      if (!*result) return {"", "", false};
+      if (!*result) return both("", false);
       std::string raw = shown(**result);
       return {code ? formatnumber(**result, *code) : raw, raw, true};
     }
+  }
   if (const auto field = calcfieldof(name)) {
     if (code && isresult(*field))
       if (const auto number = resultnumber(in, *field))
         return {formatnumber(*number, *code), shown(*number), true};
-    std::string text = calctext(db, in, *field);
-    const bool number = *field != calcfield::date && *field != calcfield::time;
-    return {text, text, number};
+    return both(calctext(db, in, *field), *field != calcfield::date && *field != calcfield::time);
   }
   const auto text = db.textof(name);
   if (!text) return {};
-  return {std::string(*text), std::string(*text), false};
+  return both(std::string(*text), false);
 }
 
 std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in,
@@ -207,9 +212,15 @@ std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in,
 
 std::optional<std::string> screentext(const formdb& db, const calcinputs& in,
                                       const rec::field& field) {
-  fieldvalue v = valueof(db, in, field.name);
+  fieldvalue v = valueof(db, in, field.name, false);
   if (!v.shown || !v.number) return std::move(v.shown);
-  return fitresult(*v.shown, static_cast<std::size_t>(std::max<int>(field.length, 0)));
+  const auto cells = static_cast<std::size_t>(std::max<int>(field.length, 0));
+  std::string fitted = fitresult(*v.shown, cells);
+  // A formatted number stands at the right of its cells, as in a column of figures.
+  const fieldformats* formats = db.formats();
+  if (formats && formats->of(field.name) && fitted.size() < cells)
+    fitted.insert(0, cells - fitted.size(), ' ');
+  return fitted;
 }
 
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now,

@@ -42,7 +42,10 @@ struct fieldvalue {
   std::optional<std::string> raw;
   bool number = false;
 };
-fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name);
+// Without `withraw`, `raw` stays empty: the screen needs no second copy of
+// a text that may be long.
+fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name,
+                   bool withraw = true);
 
 // What the field's cells show: its whole text when it fits; a number result
 // longer than the cells with as many significant digits as fit, or '#'s.

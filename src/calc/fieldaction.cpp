@@ -24,7 +24,10 @@ std::optional<action> actionof(const formdb& db, std::string_view name) noexcept
     if (name == operand) return action{operand, "Memory"};
   if (const auto field = calcfieldof(name); field && isresult(*field))
     return action{"Memory", nameof(*field)};
-  // A formula field is a result too; its records stay as loaded.
+  // A formula field is a result too; its records stay as loaded. A text
+  // is no number for the memory.
+  if (const auto* program = db.compiledformulas(); program && program->textof(name))
+    return std::nullopt;
   for (const rec::formula& f : db.formulas())
     if (f.name == name) return action{"Memory", f.name, true};
   return std::nullopt;

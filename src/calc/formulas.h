@@ -34,6 +34,9 @@ class formulaprogram {
   // The result of the field's formula as of the last evaluation (none inside
   // when it had no result); none outside when no formula names the field.
   std::optional<std::optional<double>> resultof(std::string_view field) const;
+  // The text of the field's formula when it gives a text (empty for no
+  // result); none when no formula names the field or its formula gives numbers.
+  std::optional<std::string_view> textof(std::string_view field) const;
   // Why the field's formula had no result at the last evaluation: none when
   // it had one (or no formula names the field). A name without a value is
   // named: "Rate has no value", "Quo has no result".
@@ -49,22 +52,27 @@ class formulaprogram {
  private:
   friend class formulaloader;
 
-  enum class source : std::uint8_t { input, calculator, formula };
+  enum class source : std::uint8_t { input, calculator, formula, constant };
   // A value the formulas read: an input field's text as a number, a
-  // calculator field's number, or a formula's result.
+  // calculator field's number, a formula's result or a constant's value.
   struct slot {
     source from = source::input;
     std::string name;
     calcfield field = calcfield::memory;  // from the calculator
     formdb::nameid input{};               // an input field's, bound at load
+    double fixed = 0.0;                   // a constant's
+    bool joined = false;                  // some formula joins its shown text
   };
   struct entry {
     compiledformula code;      // its names bound to slots
     std::uint32_t result = 0;  // its own slot
   };
+  void showntexts(const formdb& db);
+  void showresult(const formdb& db, const entry& e);
   struct named {
     std::string field;
     std::uint32_t result;
+    bool text = false;  // its formula gives a text
   };
 
   const named* find(std::string_view field) const;
@@ -75,6 +83,9 @@ class formulaprogram {
   std::vector<double> values_;    // per slot; a NaN where there is none
   std::vector<formulawhy> whys_;  // per formula's slot, where its value is a NaN
   std::vector<double> stack_;
+  std::vector<std::string> shown_;  // per slot: the shown text, where joined; a text result's
+  std::vector<char> texted_;        // per slot: a text formula had a result
+  formulatexts texts_;
   std::optional<std::size_t> stoppedin_;
 };
 
@@ -82,7 +93,11 @@ class formulaprogram {
 // a form without formulas gets none. Or the first formula, in file order,
 // that cannot run: a syntax error, an unknown name or function, a wrong
 // number of arguments, a formula for a calculator field, for a name without
-// a field or for a field that has one already, a cap exceeded, or a cycle.
+// a field or for a field that has one already, a text formula for a number
+// field, a cap exceeded, or a cycle (a range holding the formula's own field
+// among them). Constants come first, each computed once: refused are one
+// that names a field or another constant, one that reads anything but
+// earlier constants, and one whose value is out of range.
 std::optional<formulafailure> compileformulas(formdb& db);
 
 // Evaluates the database's formulas, when it has any.

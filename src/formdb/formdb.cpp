@@ -17,6 +17,7 @@ formdb::formdb(const formdb& other)
       check_(other.check_),
       refused_(other.refused_),
       unchecked_(other.unchecked_),
+      changed_(other.changed_),
       program_(other.program_),
       formats_(other.formats_) {
   for (nameentry& entry : names_) entry.values.clear();
@@ -38,9 +39,18 @@ formdb::nameentry& formdb::entryfor(std::string_view name) {
 }
 
 void formdb::textchanged(nameentry& entry, std::uint32_t id) {
+  if (!entry.changed) {
+    entry.changed = true;
+    changed_.push_back({id});
+  }
   if (entry.unchecked) return;
   entry.unchecked = true;
   unchecked_.push_back(id);
+}
+
+std::vector<formdb::nameid> formdb::takechangednames() {
+  for (const nameid id : changed_) names_[id.index].changed = false;
+  return std::exchange(changed_, {});
 }
 
 void formdb::add(rec::record r) {

@@ -191,6 +191,9 @@ class formdb {
   // None for a name that no field, value or formula record has carried.
   std::optional<nameid> idof(std::string_view name) const noexcept;
   std::optional<std::string_view> textof(nameid name) const noexcept;
+  // The names whose text (their first value record) changed since the last
+  // call, each once, in the order of their first change; the list is emptied.
+  std::vector<nameid> takechangednames();
 
   std::span<const rec::field> fields() const noexcept { return of<rec::field>(); }
   std::optional<rec::field> fieldof(std::string_view name) const;
@@ -267,6 +270,7 @@ class formdb {
     bool formula = false;
     bool notab = false;
     mutable bool unchecked = false;           // its text or type changed since firstrefused looked
+    bool changed = false;                     // its text changed since takechangednames
     std::vector<valuelist::iterator> values;  // its value records, in stored order
   };
   struct namehash {
@@ -287,6 +291,7 @@ class formdb {
   mutable textcheck check_ = nullptr;
   mutable std::set<std::uint32_t> refused_;  // first fields of the names refused
   mutable std::vector<std::uint32_t> unchecked_;
+  std::vector<nameid> changed_;
   std::shared_ptr<formulaprogram> program_;
   std::shared_ptr<const fieldformats> formats_;
 };

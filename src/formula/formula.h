@@ -56,6 +56,26 @@ enum class formulaop : std::uint8_t {
   round,
   floor,
   ceil,
+  // Steps added with texts, ranges and the logic functions; each handles
+  // its own operands.
+  blankname,  // push values[arg], a NaN (no value) too
+  isblank,    // push whether values[arg] is a NaN
+  blank,      // stop without a result
+  both,       // and of two
+  either,     // or of two
+  invert,     // not
+  choose,     // take the top i; go on at step arg + i (a jump to choice i)
+  mark,       // note where an aggregate's values start
+  range,      // push the values of ranges[arg], NaNs too
+  sumof,      // from the mark: the values left out where NaN
+  countof,
+  averageof,
+  minof,
+  maxof,
+  text,        // push the literal texts[arg]
+  nametext,    // push the shown text of name arg
+  numbertext,  // the number on top as its field text
+  join,        // two texts as one
 };
 
 struct formulastep {
@@ -69,13 +89,32 @@ struct formulaname {
   std::size_t at = 0;
 };
 
+// Fields from `first` to `last` (the formula's names) in their form's order;
+// `slots`, filled when the names are bound, what the range reads.
+struct formularange {
+  std::uint32_t first = 0, last = 0;
+  std::vector<std::uint32_t> slots;
+};
+
 // One formula. Until its names are bound, a `name` step's arg numbers the
-// formula's own names, in the order they first appear.
+// formula's own names, in the order they first appear (so do the args of
+// blankname, isblank and nametext steps).
 struct compiledformula {
   std::vector<formulastep> steps;
   std::vector<double> numbers;
   std::vector<formulaname> names;
+  std::vector<std::string> texts;
+  std::vector<formularange> ranges;
   std::size_t stackdepth = 0;  // the most numbers on the stack at once
+  bool text = false;           // its result is a text
+};
+
+// The texts of a run: the shown texts of the names a formula joins (by
+// slot, as `values`), the run's own texts and the text of a text result.
+struct formulatexts {
+  std::span<const std::string> shown;
+  std::vector<std::string> pool;
+  std::string result;
 };
 
 // What is wrong with a text and where: an index into it (its size for its end).
@@ -107,6 +146,9 @@ enum class formulanoresult : std::uint8_t {
   asindomain,
   acosdomain,
   notanumber,
+  blank,         // blank()
+  choosenumber,  // choose's number not one of its choices
+  averagenone,   // average of no values
 };
 struct formulawhy {
   formulanoresult reason = formulanoresult::notanumber;
@@ -125,6 +167,11 @@ std::string_view formulanoresulttext(formulanoresult reason);
 // of range raises the real services' run-time error.
 std::optional<double> runformula(const compiledformula& f, std::span<const double> values,
                                  std::span<double> stack, formulawhy* why = nullptr);
+
+// The same for a formula that may give or join texts: a text result goes to
+// texts.result (the number returned is then 0).
+std::optional<double> runformula(const compiledformula& f, std::span<const double> values,
+                                 std::span<double> stack, formulawhy* why, formulatexts& texts);
 
 // The same for a formula without names, on a stack of its own.
 std::optional<double> runformula(const compiledformula& f, formulawhy* why = nullptr);

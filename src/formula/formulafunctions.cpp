@@ -7,7 +7,7 @@ namespace quintaro::formulaparts {
 
 namespace {
 
-constexpr std::array<function, 20> functions = {{
+constexpr std::array<function, 29> functions = {{
     {"sqrt", formulaop::sqrt, 1, 1, true},
     {"abs", formulaop::abs, 1, 1, true},
     {"exp", formulaop::exp, 1, 1, true},
@@ -24,10 +24,19 @@ constexpr std::array<function, 20> functions = {{
     {"round", formulaop::round, 1, 2},
     {"floor", formulaop::floor},
     {"ceil", formulaop::ceil},
-    {"min", formulaop::min, 1, many},
-    {"max", formulaop::max, 1, many},
+    {"min", formulaop::minof, 1, many},
+    {"max", formulaop::maxof, 1, many},
     {"mod", formulaop::mod, 2, 2},
     {"if", formulaop::jumpifzero, 3, 3},
+    {"sum", formulaop::sumof, 1, many},
+    {"count", formulaop::countof, 1, many},
+    {"average", formulaop::averageof, 1, many},
+    {"and", formulaop::both, 1, many},
+    {"or", formulaop::either, 1, many},
+    {"not", formulaop::invert},
+    {"isblank", formulaop::isblank},
+    {"choose", formulaop::choose, 2, many},
+    {"blank", formulaop::blank, 0, 0},
 }};
 
 }  // namespace
@@ -41,6 +50,7 @@ const function* functionnamed(std::string_view name) {
 std::string arity(const function& f) {
   static constexpr std::array<const char*, 4> counts = {"", "one", "two", "three"};
   std::string out = std::string(f.name) + " takes ";
+  if (f.most == 0) return out + "no arguments";
   if (f.most == many) return out + counts[f.least] + " or more arguments";
   out += counts[f.least];
   if (f.most != f.least) out += std::string(" or ") + counts[f.most];

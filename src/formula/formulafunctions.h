@@ -27,6 +27,11 @@ const function* functionnamed(std::string_view name);
 // "if takes three arguments", "round takes one or two arguments".
 std::string arity(const function& f);
 
+// Whether a call folds the values from its mark: it may take ranges.
+constexpr bool aggregate(formulaop op) {
+  return op >= formulaop::sumof && op <= formulaop::maxof;
+}
+
 // Whether a step takes two operands from the stack.
 constexpr bool takestwo(formulaop op) {
   return op >= formulaop::add && op <= formulaop::roundto;

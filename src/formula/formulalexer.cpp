@@ -24,8 +24,17 @@ token lexer::next() {
     pos_ = close + 1;
     return {tokenkind::quoted, t.at, s_.substr(t.at + 1, close - t.at - 1)};
   }
+  if (c == '\'') {
+    const std::size_t close = s_.find('\'', pos_ + 1);
+    if (close == std::string_view::npos) return {tokenkind::bad, t.at, "text not closed"};
+    pos_ = close + 1;
+    return {tokenkind::text, t.at, s_.substr(t.at + 1, close - t.at - 1)};
+  }
   ++pos_;
   switch (c) {
+    case ':':
+      return taken(tokenkind::colon, t.at);
+    case '&':
     case '+':
     case '-':
     case '*':

@@ -25,7 +25,9 @@ enum class tokenkind : std::uint8_t {
   number,
   word,
   quoted,
-  op,       // + - * / ^
+  text,     // a 'literal', without its quotes
+  op,       // + - * / ^ &
+  colon,    // between a range's ends
   compare,  // = <> < <= > >=
   open,
   close,

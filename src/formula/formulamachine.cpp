@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "formula/formula.h"
 #include "formula/formulafunctions.h"
 #include "formula/formulamath.h"
+#include "numbers/formatreal.h"
 #include "numbers/reals.h"
 
 namespace quintaro {
@@ -165,16 +168,134 @@ std::string_view formulanoresulttext(formulanoresult reason) {
       return "outside the domain of asin";
     case formulanoresult::acosdomain:
       return "outside the domain of acos";
+    case formulanoresult::blank:
+      return "blank()";
+    case formulanoresult::choosenumber:
+      return "choose's number is not one of its choices";
+    case formulanoresult::averagenone:
+      return "average of no values";
     case formulanoresult::notanumber:
       break;
   }
   return "not a number";
 }
 
+namespace {
+
+// Where a run stands, for the steps of texts, ranges and the logic functions.
+struct runstate {
+  const compiledformula& f;
+  std::span<const double> values;
+  std::span<double> stack;
+  formulatexts& texts;
+  std::size_t top = 0, next = 0;
+  std::array<std::size_t, maxformuladepth + 2> marks{};
+  std::size_t marked = 0;
+
+  void pushtext(std::string t) {
+    texts.pool.push_back(std::move(t));
+    stack[top++] = static_cast<double>(texts.pool.size() - 1);
+  }
+  std::string& textat(std::size_t k) { return texts.pool[static_cast<std::size_t>(stack[k])]; }
+};
+
+// The values from the aggregate's mark folded into one, NaNs left out.
+std::optional<formulanoresult> fold(runstate& r, formulaop op) {
+  const std::size_t from = r.marks[--r.marked];
+  double acc = 0.0;
+  std::size_t count = 0;
+  for (std::size_t k = from; k < r.top; ++k) {
+    const double x = r.stack[k];
+    if (std::isnan(x)) continue;
+    if (op == formulaop::minof)
+      acc = count == 0 || real::less(x, acc) ? x : acc;
+    else if (op == formulaop::maxof)
+      acc = count == 0 || real::less(acc, x) ? x : acc;
+    else
+      acc = real::add(acc, x);
+    ++count;
+  }
+  if (op == formulaop::countof) acc = static_cast<double>(count);
+  if (op == formulaop::averageof) {
+    if (count == 0) return formulanoresult::averagenone;
+    acc = real::divide(acc, static_cast<double>(count));
+  }
+  r.stack[from] = acc;
+  r.top = from + 1;
+  return std::nullopt;
+}
+
+// One step of those added with texts, ranges and the logic functions; the
+// reason when the run ends without a result.
+std::optional<formulanoresult> laterstep(runstate& r, formulastep s) {
+  auto& stack = r.stack;
+  switch (s.op) {
+    case formulaop::blankname:
+      stack[r.top++] = r.values[s.arg];
+      break;
+    case formulaop::isblank:
+      stack[r.top++] = truth(std::isnan(r.values[s.arg]));
+      break;
+    case formulaop::blank:
+      return formulanoresult::blank;
+    case formulaop::both:
+    case formulaop::either: {
+      const bool y = !iszero(stack[--r.top]), x = !iszero(stack[r.top - 1]);
+      stack[r.top - 1] = truth(s.op == formulaop::both ? x && y : x || y);
+      break;
+    }
+    case formulaop::invert:
+      stack[r.top - 1] = truth(iszero(stack[r.top - 1]));
+      break;
+    case formulaop::choose: {
+      const double i = stack[--r.top];
+      const std::uint32_t choices = r.f.steps[s.arg].arg;
+      if (!(i >= 1 && i <= choices && std::floor(i) == i)) return formulanoresult::choosenumber;
+      r.next = s.arg + static_cast<std::size_t>(i);
+      break;
+    }
+    case formulaop::mark:
+      r.marks[r.marked++] = r.top;
+      break;
+    case formulaop::range:
+      for (const std::uint32_t slot : r.f.ranges[s.arg].slots) stack[r.top++] = r.values[slot];
+      break;
+    case formulaop::text:
+      r.pushtext(r.f.texts[s.arg]);
+      break;
+    case formulaop::nametext:
+      r.pushtext(s.arg < r.texts.shown.size() ? r.texts.shown[s.arg] : std::string());
+      break;
+    case formulaop::numbertext: {
+      const double x = stack[--r.top];
+      r.pushtext(std::string(formatreal(x).view()));
+      break;
+    }
+    case formulaop::join: {
+      const std::size_t right = --r.top;
+      r.textat(r.top - 1) += r.textat(right);
+      break;
+    }
+    default:  // the aggregates
+      return fold(r, s.op);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<double> runformula(const compiledformula& f, std::span<const double> values,
                                  std::span<double> stack, formulawhy* why) {
-  std::size_t top = 0;  // the numbers on the stack
-  std::size_t next = 0;
+  formulatexts none;
+  return runformula(f, values, stack, why, none);
+}
+
+std::optional<double> runformula(const compiledformula& f, std::span<const double> values,
+                                 std::span<double> stack, formulawhy* why, formulatexts& texts) {
+  texts.pool.clear();
+  runstate state{f, values, stack, texts};
+  std::size_t& top = state.top;  // the numbers on the stack
+  std::size_t& next = state.next;
   while (next < f.steps.size()) {
     const formulastep s = f.steps[next++];
     switch (s.op) {
@@ -197,6 +318,13 @@ std::optional<double> runformula(const compiledformula& f, std::span<const doubl
       default:
         break;
     }
+    if (s.op >= formulaop::blankname) {
+      if (const auto reason = laterstep(state, s)) {
+        if (why) *why = {*reason};
+        return std::nullopt;
+      }
+      continue;
+    }
     std::optional<double> r;
     double y = stack[top - 1];
     if (takestwo(s.op)) {
@@ -210,6 +338,10 @@ std::optional<double> runformula(const compiledformula& f, std::span<const doubl
       return std::nullopt;
     }
     stack[top - 1] = *r;
+  }
+  if (f.text) {
+    texts.result = state.textat(0);
+    return 0.0;
   }
   return stack[0];
 }

@@ -35,6 +35,8 @@ int lastcol(const rec::field& f) {
 void putfield(engine& e, const rec::field& f, const std::string& text) {
   storevalue(e.db, f.name, text);
   e.con.writefield(f.row, f.col, f.length, text);
+  // Written here, not by the repaint: the repaint must write it again.
+  if (const auto i = e.db.fieldnumberat(f.row, f.col)) e.changes.mark(*i);
 }
 
 // Types the character at the cursor, without moving it.
@@ -115,47 +117,11 @@ void notenoinput(engine& e) {
 
 }  // namespace
 
-bool handlekey(engine& e, keyevent k) {
-  if (k.kind == keykind::char_ || k.kind == keykind::del || k.kind == keykind::bdel)
-    if (const auto f = activeinput(e.db)) e.lasttyped = std::string(f->name);
+namespace {
+
+// The keys that move the cursor; false for every other key.
+bool movekey(engine& e, keyevent k) {
   switch (k.kind) {
-    case keykind::char_:
-      if (const auto f = activeinput(e.db)) return typechar(e, *f, k);
-      notenoinput(e);
-      return false;
-    case keykind::del:
-      if (const auto f = activeinput(e.db)) {
-        deleteat(e, *f, 0);
-        return true;
-      }
-      return false;
-    case keykind::bdel:
-      if (const auto f = activeinput(e.db)) {
-        deleteat(e, *f, -1);
-        return handlekey(e, keyevent::of(keykind::left));
-      }
-      return false;
-    case keykind::cr: {
-      const auto name = e.db.activefield();
-      const actionresult acted = name ? fieldaction(e.db, *name) : actionresult::none;
-      keepcursor(e);
-      if (acted == actionresult::refused) {
-        e.con.soundbell();
-        e.notes.put(notekind::refusal, " no result to store ", " no result ");
-        return false;
-      }
-      // A field without an action takes Enter as Tab.
-      return acted == actionresult::done || handlekey(e, keyevent::of(keykind::tab));
-    }
-    case keykind::ins:
-      toggleinsmode(e.db);
-      showinsmode(e.db, e.con);
-      return true;
-    case keykind::esc:
-      return true;
-    case keykind::fkey:
-      if (k.payload == 5) return plotkey(e);
-      return k.payload == 10 && !badvalue(e);
     case keykind::right:
       if (const auto f = activeinput(e.db); f && e.con.getcursor().col < lastcol(*f)) {
         movecursor(e, 1);
@@ -207,8 +173,59 @@ bool handlekey(engine& e, keyevent k) {
     case keykind::ctrlpgdn:
     case keykind::otherspec:
       break;
+    default:
+      break;
   }
   return false;
+}
+
+}  // namespace
+
+bool handlekey(engine& e, keyevent k) {
+  if (k.kind == keykind::char_ || k.kind == keykind::del || k.kind == keykind::bdel)
+    if (const auto f = activeinput(e.db)) e.lasttyped = std::string(f->name);
+  switch (k.kind) {
+    case keykind::char_:
+      if (const auto f = activeinput(e.db)) return typechar(e, *f, k);
+      notenoinput(e);
+      return false;
+    case keykind::del:
+      if (const auto f = activeinput(e.db)) {
+        deleteat(e, *f, 0);
+        return true;
+      }
+      return false;
+    case keykind::bdel:
+      if (const auto f = activeinput(e.db)) {
+        deleteat(e, *f, -1);
+        return handlekey(e, keyevent::of(keykind::left));
+      }
+      return false;
+    case keykind::cr: {
+      const auto name = e.db.activefield();
+      const actionresult acted = name ? fieldaction(e.db, *name) : actionresult::none;
+      keepcursor(e);
+      if (acted == actionresult::refused) {
+        e.con.soundbell();
+        e.notes.put(notekind::refusal, " no result to store ", " no result ");
+        return false;
+      }
+      // A field without an action takes Enter as Tab.
+      return acted == actionresult::done || handlekey(e, keyevent::of(keykind::tab));
+    }
+    case keykind::ins:
+      toggleinsmode(e.db);
+      showinsmode(e.db, e.con);
+      return true;
+    case keykind::esc:
+      return true;
+    case keykind::fkey:
+      if (k.payload == 5) return plotkey(e);
+      return k.payload == 10 && !badvalue(e);
+    default:
+      // The rest move the cursor, or have no rule.
+      return movekey(e, k);
+  }
 }
 
 bool pastetext(engine& e, std::string_view text) {

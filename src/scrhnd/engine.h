@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "formdb/formdb.h"
+#include "scrhnd/changedfields.h"
 #include "scrhnd/framenotes.h"
 
 namespace quintaro {
@@ -30,6 +31,8 @@ struct engine {
   formdb& db;
   console& con;
   repaintmemo painted{};
+  // The fields the next repaint writes.
+  changedfields changes{};
   // What the bottom frame line says, shown with each pass of the main loop.
   framenotes notes{};
   // The input field typed into last, which the plot key plots against.

@@ -148,14 +148,37 @@ void textsshown(engine& e) {
 
 }  // namespace
 
+namespace {
+
+// A field as showfield paints it, its text found by the binding of its name.
+bool showbound(engine& e, std::uint32_t i, const calcinputs& in) {
+  const rec::field& f = e.db.fields()[i];
+  const changedfields::binding& b = e.changes.of(i);
+  if (!b.plain) return showfield(e, f, in);
+  const auto text = e.db.textof(b.name);
+  if (!text) {
+    e.con.paintfield(f.row, f.col, f.length, fieldattr);
+    return false;
+  }
+  e.con.writefield(f.row, f.col, f.length, *text, fieldattr);
+  return true;
+}
+
+}  // namespace
+
 void showfields(engine& e) {
   // Once per repaint, before any field that shows a formula's result.
   evaluateformulas(e.db);
   const calcinputs in = readinputs(e.db, readclock(e.con));
-  for (const rec::field& f : e.db.fields()) {
-    if (!showfield(e, f, in)) continue;
+  // Only the fields whose text or look may have changed: writing the others
+  // again would leave every cell as it is.
+  // A pass cut short by a waiting key leaves them all due, and the next pass
+  // starts again at the first of them.
+  for (const std::uint32_t i : e.changes.due(e.db, e.con, in.now)) {
+    if (!showbound(e, i, in)) continue;
     if (e.con.keywaiting()) return;
   }
+  e.changes.allwritten();
   // Written again, they would show what they show.
   if (textsstillshown(e)) return;
   for (const rec::txtfield& t : e.db.txtfields()) {

@@ -193,7 +193,9 @@ std::string helptext() {
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE; without one, QUINTARO.FMT of the current folder, else of\n"
-      "$XDG_CONFIG_HOME/quintaro (~/.config/quintaro), else the installed one.\n"
+      "$XDG_CONFIG_HOME/quintaro (~/.config/quintaro), of the site's\n"
+      "$XDG_CONFIG_DIRS/quintaro (/etc/xdg/quintaro), the installed one, or of\n"
+      "$XDG_DATA_DIRS/quintaro (/usr/local/share/quintaro, /usr/share/quintaro).\n"
       "A FILE without '/' that is no file here is a form's name (see --list).\n"
       "\n";
   const auto leftof = [](const cmdoption& o) {
@@ -211,7 +213,10 @@ std::string helptext() {
   }
   text +=
       "\n"
-      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end.\n";
+      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end.\n"
+      "\n"
+      "Report faults to: " +
+      std::string(faultaddress) + "\n";
   return text;
 }
 

@@ -93,7 +93,11 @@ inline constexpr cmdoption options[] = {
 // what is wrong with them.
 std::variant<invocation, std::string> parsecommandline(std::span<const std::string_view> args);
 
-// The text of --help.
+// Where faults are reported: the project's role address, the one of its
+// packages' Maintainer field (a distribution puts its own tracker here).
+inline constexpr std::string_view faultaddress = "quintaro@packages.invalid";
+
+// The text of --help; its last line says where to report faults.
 std::string helptext();
 // The text of --version, GNU style.
 std::string versiontext(std::string_view version, std::string_view copyrightyear);

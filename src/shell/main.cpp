@@ -82,7 +82,8 @@ quintaro::formplaces places() {
   if (error || !program.is_absolute())
     program = std::filesystem::path(QUINTARO_BINDIR) / "quintaro";
   return quintaro::findplaces(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), program,
-                              QUINTARO_DATA_FROM_BIN);
+                              QUINTARO_DATA_FROM_BIN, std::getenv("XDG_CONFIG_DIRS"),
+                              std::getenv("XDG_DATA_DIRS"));
 }
 
 // --list: name, file and title, separated by tabs.

@@ -1,7 +1,9 @@
 #include "term/keyparser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "term/keytables.h"
@@ -69,7 +71,8 @@ bool keyparser::addsequence(std::string_view seq, pckey key) {
     step s = nextstep(seq.substr(0, i), static_cast<std::uint8_t>(seq[i]));
     if (s == step::broken || (s == step::done) != (i + 1 == seq.size())) return false;
   }
-  taught_.insert_or_assign(std::string(seq), key);
+  taught_.emplace_back(std::string(seq), key);
+  taughtsorted_ = false;
   return true;
 }
 
@@ -283,7 +286,24 @@ void keyparser::complete(std::deque<std::uint8_t>& out) {
 }
 
 std::optional<pckey> keyparser::lookup(std::string_view seq) const {
-  if (auto it = taught_.find(seq); it != taught_.end()) return it->second;
+  if (!taughtsorted_) {
+    // Stable, so that of equal sequences the one taught last comes last and
+    // is kept.
+    std::stable_sort(taught_.begin(), taught_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto kept = taught_.begin();
+    for (auto it = taught_.begin(); it != taught_.end(); ++it) {
+      if (kept != taught_.begin() && std::prev(kept)->first == it->first)
+        std::prev(kept)->second = it->second;
+      else if (kept++ != it)
+        *std::prev(kept) = std::move(*it);
+    }
+    taught_.erase(kept, taught_.end());
+    taughtsorted_ = true;
+  }
+  const auto it = std::lower_bound(taught_.begin(), taught_.end(), seq,
+                                   [](const auto& a, std::string_view b) { return a.first < b; });
+  if (it != taught_.end() && it->first == seq) return it->second;
   return builtinkey(seq);
 }
 

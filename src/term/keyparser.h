@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/pckey.h"
 #include "term/keytables.h"
@@ -99,7 +99,10 @@ class keyparser {
   std::optional<pckey> lookup(std::string_view seq) const;
 
   bool useutf8_ = true;
-  std::map<std::string, pckey, std::less<>> taught_;
+  // The terminal's own sequences: in the order taught until the first
+  // lookup, then sorted, each sequence once with the key taught last.
+  mutable std::vector<std::pair<std::string, pckey>> taught_;
+  mutable bool taughtsorted_ = true;
   mousehook mouse_;
   replyhook reply_;
 

@@ -1,25 +1,25 @@
 #include "term/termcaps.h"
 
 #define NCURSES_NOMACROS 1
-#include <curses.h>
 
 #include <charconv>
 #include <utility>
 
 #include "term/capparams.h"
 #include "term/termprobe.h"
+#include "term/tinfo.h"
 
 namespace quintaro {
 
 namespace {
 
 int number(const char* name, int otherwise) {
-  const int n = tigetnum(name);
+  const int n = tinfo::tigetnum(name);
   return n > 0 ? n : otherwise;
 }
 
 bool flag(const char* name) {
-  return tigetflag(name) > 0;
+  return tinfo::tigetflag(name) > 0;
 }
 
 char* putbytes(char* at, const std::string& s) {
@@ -43,19 +43,19 @@ char* putnumber(char* at, int v) {
 
 std::string format(const std::string& cap, int p1) {
   if (cap.empty()) return {};
-  const char* s = tiparm(cap.c_str(), p1);
+  const char* s = tinfo::tiparm(cap.c_str(), p1);
   return s == nullptr ? std::string() : withoutpadding(s);
 }
 
 std::string format(const std::string& cap, int p1, int p2) {
   if (cap.empty()) return {};
-  const char* s = tiparm(cap.c_str(), p1, p2);
+  const char* s = tinfo::tiparm(cap.c_str(), p1, p2);
   return s == nullptr ? std::string() : withoutpadding(s);
 }
 
 std::string format(const std::string& cap, const std::string& p1, const std::string& p2) {
   if (cap.empty()) return {};
-  const char* s = tiparm(cap.c_str(), p1.c_str(), p2.c_str());
+  const char* s = tinfo::tiparm(cap.c_str(), p1.c_str(), p2.c_str());
   return s == nullptr ? std::string() : withoutpadding(s);
 }
 

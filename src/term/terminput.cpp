@@ -1,7 +1,6 @@
 #include "term/terminput.h"
 
 #define NCURSES_NOMACROS 1
-#include <curses.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "console/pckey.h"
 #include "console/screen.h"
 #include "term/termprobe.h"
+#include "term/tinfo.h"
 
 namespace quintaro {
 
@@ -20,7 +20,7 @@ void terminput::setup(bool utf8) {
   parser_.setutf8(utf8);
   paste_ = pastesplitter(utf8);
   for (const terminfokey& k : terminfokeys()) {
-    const char* s = tigetstr(k.capname);
+    const char* s = tinfo::tigetstr(k.capname);
     if (validcap(s)) parser_.addsequence(s, k.key);
   }
   parser_.setmousehook([this](const mousereport& m) { click(m); });

@@ -103,17 +103,8 @@ void termoutput::setup(const termcaps& caps) {
       bytes = encoded(glyphs[b].ch, utf8).value_or("?");
     }
   }
-  for (int c = 0; c < 16; ++c) {
-    if (!caps.setaf.empty()) {
-      fgcache_[c] = format(caps.setaf, c);
-      bgcache_[c] = format(caps.setab, c);
-    } else {
-      // The PC's colour order, which setf and setb use.
-      const int pc = ansicolour(c & 7) | (c & 8);
-      fgcache_[c] = format(caps.setf, pc);
-      bgcache_[c] = format(caps.setb, pc);
-    }
-  }
+  // Made when first sent: a form shows few of the 32.
+  coloursmade_ = 0;
   // What the terminal is in after sgr0: no attributes; ANSI terminals also
   // drop their colours and, where sgr0 holds rmacs, the line-drawing set.
   aftersgr0_ = pen{};
@@ -319,10 +310,24 @@ void termoutput::topen(const pen& want) {
   if (want.bold && !cur.bold) out_ += caps_.bold;
   if (want.blink && !cur.blink) out_ += caps_.blink;
   if (want.reverse && !cur.reverse) out_ += caps_.rev;
-  if (want.fg >= 0 && want.fg != cur.fg) out_ += fgcache_[want.fg & 15];
-  if (want.bg >= 0 && want.bg != cur.bg) out_ += bgcache_[want.bg & 15];
+  if (want.fg >= 0 && want.fg != cur.fg) out_ += colourstring(false, want.fg & 15);
+  if (want.bg >= 0 && want.bg != cur.bg) out_ += colourstring(true, want.bg & 15);
   if (want.acs != cur.acs) out_ += want.acs == 1 ? caps_.smacs : caps_.rmacs;
   pen_ = want;
+}
+
+const std::string& termoutput::colourstring(bool background, int c) {
+  std::string& made = (background ? bgcache_ : fgcache_)[c];
+  const std::uint32_t bit = 1u << (c + (background ? 16 : 0));
+  if ((coloursmade_ & bit) != 0) return made;
+  if (!caps_.setaf.empty()) {
+    made = format(background ? caps_.setab : caps_.setaf, c);
+  } else {
+    // The PC's colour order, which setf and setb use.
+    made = format(background ? caps_.setb : caps_.setf, ansicolour(c & 7) | (c & 8));
+  }
+  coloursmade_ |= bit;
+  return made;
 }
 
 void termoutput::moveto(int row, int col) {

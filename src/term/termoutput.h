@@ -99,6 +99,8 @@ class termoutput {
   void placecell(int r, int k, const pen& want, const cell& c);
   void topen(const pen& want);
   void moveto(int row, int col);
+  // The sequence that sets colour `c` (0-15) as foreground or background.
+  const std::string& colourstring(bool background, int c);
   // A way along one row, by its size.
   struct hway {
     std::size_t size = 0;
@@ -130,6 +132,7 @@ class termoutput {
   std::array<std::string, 256> glyphbytes_{};
   std::array<bool, 256> linedraw_{};
   std::array<std::string, 16> fgcache_{}, bgcache_{};
+  std::uint32_t coloursmade_ = 0;  // bit c: fgcache_[c] made; bit 16 + c: bgcache_[c]
   pen aftersgr0_{};
 
   extent terminal_{24, 80};

@@ -1,21 +1,22 @@
-// Kept apart: term.h defines a macro for every terminal capability.
 #include "term/termprobe.h"
 
-#include <curses.h>
-#include <term.h>
 #include <unistd.h>
 
 #include <string_view>
 
 #include "term/capparams.h"
+#include "term/tinfo.h"
 #include "text/quoted.h"
 
 namespace quintaro {
 
 bool probeterminal(const char* name, std::string& failure) {
   int result = 0;
-  if (setupterm(name, STDOUT_FILENO, &result) != OK) {
-    if (result == -1)
+  std::string unloaded;
+  if (!tinfo::setupterm(name, STDOUT_FILENO, result, unloaded)) {
+    if (!unloaded.empty())
+      failure = unloaded;
+    else if (result == -1)
       failure = "the terminal database cannot be found";
     else
       failure = "terminal type " + quoted(name) + " is unknown or too generic";
@@ -23,7 +24,7 @@ bool probeterminal(const char* name, std::string& failure) {
   }
   // A cursor motion that takes other parameters than the row and column is
   // none the program can use.
-  const char* cup = tigetstr("cup");
+  const char* cup = tinfo::tigetstr("cup");
   if (!validcap(cup) || !paramsfit(cup, 2, false)) {
     releaseterminal();
     failure = "terminal type " + quoted(name) + " cannot move the cursor";
@@ -33,7 +34,7 @@ bool probeterminal(const char* name, std::string& failure) {
 }
 
 void releaseterminal() noexcept {
-  if (cur_term != nullptr) del_curterm(cur_term);
+  tinfo::releaseterminal();
 }
 
 bool validcap(const char* s) noexcept {
@@ -41,7 +42,7 @@ bool validcap(const char* s) noexcept {
 }
 
 std::string capability(const char* name) {
-  const char* s = tigetstr(name);
+  const char* s = tinfo::tigetstr(name);
   return validcap(s) ? withoutpadding(s) : std::string();
 }
 

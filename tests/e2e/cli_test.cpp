@@ -323,9 +323,10 @@ TEST(quintarocommandline, CheckTellsWhetherAFormWouldRun) {
 }
 
 TEST(quintarocommandline, CheckPassesTheExampleForms) {
-  for (const char* name : {"LOAN.FMT", "OHM.FMT", "TRIANGLE.FMT", "UNITS.FMT"}) {
-    const ran got =
-        runplain({"--check", std::string("forms/examples/") + name}, QUINTARO_SOURCE_DIR);
+  for (const char* name : {"LOAN.FMT", "OHM.FMT", "TRIANGLE.FMT", "UNITS.FMT", "BUDGET.FMT"}) {
+    // Strict: an example warns of nothing.
+    const ran got = runplain({"--check", std::string("forms/examples/") + name, "--strict"},
+                             QUINTARO_SOURCE_DIR);
     EXPECT_EQ(got.status, 0) << name << '\n' << got.err;
     EXPECT_EQ(got.err, "") << name;
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ launch examplerun(const std::string& form) {
 struct shownresult {
   int row, col;
   const char* text;
+  int length = 23;
 };
 
 struct example {
@@ -42,14 +44,28 @@ std::optional<position> origin(const ptysession& t) {
   return t.find("\u250C");
 }
 
-// The 23 cells of the field at (row, col), trailing blanks removed.
-std::string fieldat(const ptysession& t, position o, int row, int col) {
+// The cells of the field at (row, col), in UTF-8, blanks around removed: a
+// formatted number stands at the right.
+std::string fieldat(const ptysession& t, position o, int row, int col, int length = 23) {
   std::string out;
-  for (int c = 0; c < 23; ++c) {
+  for (int c = 0; c < length; ++c) {
     const cell k = t.cellat(o.row + 1 + row, o.col + 1 + col + c);
-    for (char32_t ch : k.chars) out += static_cast<char>(ch);
+    for (char32_t ch : k.chars) {
+      if (ch < 0x80) {
+        out += static_cast<char>(ch);
+      } else {  // the degree sign and the box lines: two or three bytes
+        if (ch < 0x800) {
+          out += static_cast<char>(0xC0 | (ch >> 6));
+        } else {
+          out += static_cast<char>(0xE0 | (ch >> 12));
+          out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        }
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+      }
+    }
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
+  out.erase(0, std::min(out.find_first_not_of(' '), out.size()));
   return out;
 }
 
@@ -58,7 +74,7 @@ std::string mismatches(const ptysession& t, const example& e) {
   if (!o) return "no form on the screen";
   std::string out;
   for (const shownresult& r : e.results) {
-    const std::string shown = fieldat(t, *o, r.row, r.col);
+    const std::string shown = fieldat(t, *o, r.row, r.col, r.length);
     if (shown != r.text)
       out += std::to_string(r.row) + "," + std::to_string(r.col) + " shows '" + shown + "', not '" +
              r.text + "'\n";
@@ -70,11 +86,12 @@ const example examples[] = {
     // 10000 at 5 % over 2 years: 24 payments of 438.71, in cents.
     {"LOAN.FMT",
      "10000\t5\t2",
-     {{7, 20, "24"}, {8, 20, "438.71"}, {9, 20, "10529.04"}, {10, 20, "529.04"}}},
-    // No interest: the principal over the months, with no division by zero.
+     {{7, 20, "24"}, {8, 20, "438.71"}, {9, 20, "10,529.04"}, {10, 20, "529.04"}}},
+    // No interest: the principal over the months, with no division by zero,
+    // and no interest paid.
     {"LOAN.FMT",
      "200000\t0\t30",
-     {{7, 20, "360"}, {8, 20, "555.56"}, {9, 20, "200001.6"}, {10, 20, "1.6"}}},
+     {{7, 20, "360"}, {8, 20, "555.56"}, {9, 20, "200,000.00"}, {10, 20, "0.00"}}},
     // Without a rate yet: no result, blank cells.
     {"LOAN.FMT", "200000\t\t30", {{7, 20, "360"}, {8, 20, ""}, {9, 20, ""}, {10, 20, ""}}},
     {"OHM.FMT",
@@ -87,12 +104,22 @@ const example examples[] = {
     {"UNITS.FMT", "", {{4, 20, ""}, {5, 20, ""}, {7, 20, ""}}},
     {"UNITS.FMT",
      "100\t\t\t-40\t\t42.195\t\t1\t\t12",
-     {{4, 20, "212"},
-      {5, 20, "373.15"},
-      {7, 20, "-40"},
-      {11, 20, "26.218757456"},
-      {13, 20, "3.280839895"},
-      {15, 20, "30.48"}}},
+     {{4, 20, "212.0 \u00b0F"},
+      {5, 20, "373.15 K"},
+      {7, 20, "-40.0 \u00b0C"},
+      {11, 20, "26.219 mi"},
+      {13, 20, "3.281 ft"},
+      {15, 20, "30.48 cm"}}},
+    // Tab walks the two columns of spending row by row and passes over the
+    // results; a sum over the range, a count, a share and a verdict in words.
+    {"BUDGET.FMT",
+     "950\t130\t420.5\t\t\t2500",
+     {{6, 14, "1,500.50", 12},
+      {6, 45, "3", 12},
+      {7, 14, "999.50", 12},
+      {7, 45, "63.3%", 12},
+      {9, 14, "Within budget, 999.50 left", 47}}},
+    {"BUDGET.FMT", "950", {{6, 14, "950.00", 12}, {7, 14, "", 12}, {9, 14, "Type the income", 47}}},
 };
 
 TEST(examples, EachFormComputesFromTypedOperands) {

@@ -437,8 +437,10 @@ TEST(faultsmemory, ExhaustedMemoryGivesTheErrorStop) {
       << "did not start under a limit of " << *how.addresslimit << " bytes\n"
       << t.dump();
   // Enter recalls the memory into FirstNo, Tab goes on to SecondNo, Enter
-  // again; every repaint also copies the memory once more.
-  for (const char* key : {"\r", "\t", "\r", "\t", "\r"}) {
+  // again; back on FirstNo a digit typed over the recalled text makes the
+  // edited copies of it. (A repaint copies no text: the memory freed after
+  // loading may take one recall without the address space growing.)
+  for (const char* key : {"\r", "\t", "\r", "\x1b[Z", "7"}) {
     t.send(key);
     t.pump(milliseconds(500));  // the answer begins
     t.waitquiet(milliseconds(30), patience);

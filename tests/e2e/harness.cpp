@@ -179,6 +179,10 @@ std::vector<std::string> terminalenv(std::string_view term, std::string_view loc
       "PATH=/usr/local/bin:/usr/bin:/bin",
       std::string("HOME=") + (home != nullptr ? home : "/tmp"),
       "ASAN_OPTIONS=detect_leaks=0",
+      // No site-wide forms: whatever /etc/xdg or /usr/share hold, the tests
+      // see only their own.
+      "XDG_CONFIG_DIRS=/nonexistent-quintaro-site",
+      "XDG_DATA_DIRS=/nonexistent-quintaro-site",
   };
   if (!term.empty()) env.push_back("TERM=" + std::string(term));
   if (!locale.empty()) {

@@ -64,8 +64,8 @@ struct launch {
 };
 
 // A clean environment for a terminal program: PATH, HOME, TERM, LANG and
-// LC_ALL, and ASAN_OPTIONS without leak checking (a program ended by a
-// signal cannot free its memory).
+// LC_ALL, site-wide form folders that do not exist, and ASAN_OPTIONS without leak checking (a
+// program ended by a signal cannot free its memory).
 std::vector<std::string> terminalenv(std::string_view term = "xterm-256color",
                                      std::string_view locale = "C.UTF-8");
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "workdir.h"
 
 namespace quintaro::e2e {
 namespace {
@@ -18,8 +19,8 @@ constexpr milliseconds patience{10000};
 launch loanrun() {
   launch how;
   how.program = QUINTARO_BINARY;
-  how.workdir = QUINTARO_SOURCE_DIR;
-  how.args = {"forms/examples/LOAN.FMT"};
+  how.workdir = e2eformsdir;
+  how.args = {"plainloan.fmt"};
   how.env = terminalenv();
   return how;
 }

@@ -389,19 +389,23 @@ TEST(quintaroevalform, ExamplesWriteTheirLinesAndJson) {
   };
   const std::string loan = (examples / "LOAN.FMT").string();
   const row rows[] = {
+      // Money as the formats show it; --raw the values behind them.
       {{loan, "Principal=200000", "Rate=5", "Years=30"},
+       "Principal\t200000\nRate\t5\nYears\t30\nMonths\t360\nPayment\t1,073.64\n"
+       "Total\t386,510.40\nInterest\t186,510.40\nMemory\t0\n"},
+      {{loan, "--raw", "Principal=200000", "Rate=5", "Years=30"},
        "Principal\t200000\nRate\t5\nYears\t30\nMonths\t360\nPayment\t1073.64\n"
        "Total\t386510.4\nInterest\t186510.4\nMemory\t0\n"},
-      // A zero rate, and no result, which writes nothing.
+      // A zero rate: no interest; and no result, which writes nothing.
       {{loan, "Principal=200000", "Rate=0", "Years=30"},
        "Principal\t200000\nRate\t0\nYears\t30\nMonths\t360\nPayment\t555.56\n"
-       "Total\t200001.6\nInterest\t1.6\nMemory\t0\n"},
+       "Total\t200,000.00\nInterest\t0.00\nMemory\t0\n"},
       {{loan, "Principal=200000", "Years=30"},
        "Principal\t200000\nRate\t\nYears\t30\nMonths\t360\nPayment\t\nTotal\t\nInterest\t\n"
        "Memory\t0\n"},
       {{loan, "Principal=200000", "Rate=5", "Years=30", "--json"},
        "{\"Principal\": \"200000\", \"Rate\": \"5\", \"Years\": \"30\", \"Months\": \"360\", "
-       "\"Payment\": \"1073.64\", \"Total\": \"386510.4\", \"Interest\": \"186510.4\", "
+       "\"Payment\": \"1,073.64\", \"Total\": \"386,510.40\", \"Interest\": \"186,510.40\", "
        "\"Memory\": \"0\"}\n"},
       // A later setting of a field replaces an earlier one; trailing blanks are cut.
       {{(examples / "OHM.FMT").string(), "Volts=9", "Ohms=1", "Ohms=450  ", "Current=0.5",
@@ -413,8 +417,12 @@ TEST(quintaroevalform, ExamplesWriteTheirLinesAndJson) {
        "\"Angle B\": \"53.130102354\", \"Area\": \"6\", \"Perimeter\": \"12\"}\n"},
       {{(examples / "UNITS.FMT").string(), "Celsius=100", "Fahrenheit=-40", "km=42.195", "m=1",
         "in=12"},
-       "Celsius\t100\nCtoF\t212\nCtoK\t373.15\nFahrenheit\t-40\nFtoC\t-40\nkm\t42.195\n"
-       "kmtomi\t26.218757456\nm\t1\nmtoft\t3.280839895\nin\t12\nintocm\t30.48\n"},
+       "Celsius\t100\nCtoF\t212.0 \u00b0F\nCtoK\t373.15 K\nFahrenheit\t-40\nFtoC\t-40.0 \u00b0C\n"
+       "km\t42.195\nkmtomi\t26.219 mi\nm\t1\nmtoft\t3.281 ft\nin\t12\nintocm\t30.48 cm\n"},
+      {{(examples / "BUDGET.FMT").string(), "Rent=950", "Food=420.5", "Energy=1300", "Income=2500"},
+       "Rent\t950\nEnergy\t1300\nFood\t420.5\nTransport\t\nOther\t\nIncome\t2500\n"
+       "Spent\t2,670.50\nItems\t3\nLeft\t-170.50\nShare\t35.6%\n"
+       "Verdict\tOver budget by 170.5\n"},
   };
   for (const row& r : rows) {
     std::vector<std::string> args = {"--eval"};
@@ -436,8 +444,8 @@ TEST(quintaroevalform, FindsAFormByNameAsARunDoes) {
                       .finish();
   EXPECT_EQ(got.out,
             "{\"Principal\": \"200000\", \"Rate\": \"5\", \"Years\": \"30\", \"Months\": "
-            "\"360\", \"Payment\": \"1073.64\", \"Total\": \"386510.4\", \"Interest\": "
-            "\"186510.4\", \"Memory\": \"0\"}\n");
+            "\"360\", \"Payment\": \"1,073.64\", \"Total\": \"386,510.40\", \"Interest\": "
+            "\"186,510.40\", \"Memory\": \"0\"}\n");
   EXPECT_EQ(got.err, "");
   const ran none = child({"--eval", "nosuch"}, elsewhere.path(), "", env).finish();
   EXPECT_TRUE(none.err.starts_with("quintaro: nosuch: no such file here, nor a form of that name"))

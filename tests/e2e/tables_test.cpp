@@ -28,7 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string loan = (fs::path(QUINTARO_SOURCE_DIR) / "forms/examples/LOAN.FMT").string();
+// The loan of the examples with plain numbers, whatever formats the shipped one gains.
+const std::string loan = (e2eformsdir / "plainloan.fmt").string();
 
 struct ran {
   int status = -1;

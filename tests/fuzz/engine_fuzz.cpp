@@ -144,7 +144,8 @@ void checkscreen(const formdb& db, console& con) {
       cells += static_cast<char>(c.ch);
     }
     // An input field without text keeps what the editor last wrote there.
-    const auto text = calcvalue(db, readclock(con), f.name);
+    // What the field's cells show: a number result fitted to them.
+    const auto text = screentext(db, readinputs(db, readclock(con)), f);
     if (!text) continue;
     std::string expected = text->substr(0, static_cast<std::size_t>(f.length));
     expected.resize(static_cast<std::size_t>(f.length), ' ');

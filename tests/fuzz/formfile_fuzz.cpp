@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "calc/fieldformats.h"
 #include "calc/formulas.h"
 #include "errors/runerror.h"
 #include "formdb/formdb.h"
@@ -157,7 +158,9 @@ std::variant<std::string, std::string> tocp437(std::string_view line) {
 // The formulas of a loaded file: either refused at a place on one of its
 // lines, with a reason, or compiled into a program that computes every one.
 void checkformulas(formdb& db, const std::vector<std::string>& lines) {
-  const auto bad = compileformulas(db);
+  auto bad = compileformulas(db);
+  const bool formulasrefused = bad.has_value();
+  if (!bad) bad = compileformats(db);
   if (bad) {
     FUZZ_REQUIRE(bad->line >= 1 && static_cast<std::size_t>(bad->line) <= lines.size(),
                  "a refused formula names a line of the file", std::to_string(bad->line));
@@ -166,7 +169,9 @@ void checkformulas(formdb& db, const std::vector<std::string>& lines) {
                  "a refused formula names a column of its line",
                  std::to_string(bad->column) + " in " + printable(line));
     checkreason(bad->reason, line);
-    FUZZ_REQUIRE(db.compiledformulas() == nullptr, "a refused form keeps no program");
+    FUZZ_REQUIRE(!formulasrefused || db.compiledformulas() == nullptr,
+                 "a form whose formulas are refused keeps no program");
+    FUZZ_REQUIRE(db.formats() == nullptr, "a refused form keeps no formats");
     return;
   }
   FUZZ_REQUIRE((db.compiledformulas() != nullptr) == !db.formulas().empty(),
@@ -220,6 +225,9 @@ void checkload(std::string_view content) {
       }
       lines[i] = std::get<0>(converted);
     }
+    // Blank lines and those whose first non-blank character is '#' are comments.
+    const std::size_t first = lines[i].find_first_not_of(" \t");
+    if (first == std::string::npos || lines[i][first] == '#') continue;
     auto parsed = parseformline(lines[i]);
     if (const auto* reason = std::get_if<std::string>(&parsed)) {
       checkreason(*reason, lines[i]);

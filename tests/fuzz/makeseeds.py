@@ -35,6 +35,8 @@ GOOD_LINES = [
     "windowsize(1,2)\x1a\x01\xff", r'value("a","x\ny")', r'value("a","x\\y")',
     r'value("a","x\"y")', r'value("a","\t\q")', r'value("a","(x],")',
     'txtfield(0,0,3,"\xc9\xcd\xbb")', 'formula("T","(1 + 2) * -x ^ 2 ^ \\"y z\\"")',
+    'format("T","#,##0.00")', 'format("T","\x9c 0.0%")', r'format("T","\\0 0.00E+00")',
+    'const("rate","5 / 100")', 'notab("T")', "# a comment", "   ", "",
 ]
 
 BAD_LINES = [
@@ -86,6 +88,17 @@ FILES = {
                         ' + asin(1) - acos(B) + (A <= B) * (A >= B) + (1 < 2) + (A > B)")\n',
     "formula-chained": W + '\nfield("T",real,0,0,5)\nformula("T","1 < 2 < 3")\n',
     "formula-arguments": W + '\nfield("T",real,0,0,5)\nformula("T","if(1, 2) + round(1, 2, 3)")\n',
+    # Texts, ranges, the logic functions, constants, formats, notab, comments.
+    "formula-writing": '# a budget\n\nwindowsize(8,40)\nconst("k","2 * pi")\n'
+                       'field("A",real,0,0,10)\nfield("B",real,1,0,10)\nfield("T",str,2,0,10)\n'
+                       'field("S",real,3,0,12)\nfield("W",str,4,0,30)\nvalue("A","6")\n'
+                       "formula(\"S\",\"sum(A:T) + count(A, B) + average(A:B) + min(A:B, k)"
+                       " + max(B:A) + choose(A - 5, 1, 2) + and(A, or(B, 0), not(B))"
+                       " + isblank(B) + if(A > 9, 1, blank())\")\n"
+                       "formula(\"W\",\"if(A < S, 'less', 'more') & ' by ' & (S - A) & T\")\n"
+                       'format("S","#,##0.00")\n  # indented\nnotab("S")\n',
+    "formula-writing-refused": W + '\nfield("T",real,0,0,5)\nformula("T","\'a\' & sum(T:T)")\n',
+    "format-refused": W + '\nfield("T",real,0,0,5)\nformula("T","1")\nformat("T","abc")\n',
 }
 
 

@@ -23,6 +23,13 @@ builds=$(printf '%s\n' "$recipe" | grep -- 'cmake --build')
 [ -n "$builds" ] || fail "make run builds nothing"
 printf '%s\n' "$builds" | grep -v -- '--target quintaro$' && fail "make run builds more than the program"
 
+# make alone builds the program, make check is make test, and make install
+# builds nothing (it runs as root in the user's tree).
+default=$(make -n -C "$source" 2>&1)
+[ "$default" = "$(make -n -C "$source" build 2>&1)" ] || fail "make alone is not make build: $default"
+[ "$(make -n -C "$source" check 2>&1)" = "$(make -n -C "$source" test 2>&1)" ] || fail "make check is not make test"
+make -n -C "$source" install 2>&1 | grep -q -e 'cmake --build' -e 'cmake -S' && fail "make install would build or configure"
+
 rm -rf "$work"
 if ! "$cmake" -S "$source" -B "$work" -DCMAKE_BUILD_TYPE=Debug \
      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work.log" 2>&1; then

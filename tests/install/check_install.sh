@@ -16,6 +16,10 @@ prefix=$(mktemp -d "${TMPDIR:-/tmp}/quintaro-install.XXXXXX") || exit 1
 trap 'rm -rf "$prefix"' EXIT
 trap 'exit 1' INT TERM
 
+# No site-wide forms but the test's own.
+export XDG_CONFIG_DIRS="$prefix/nonexistent" XDG_DATA_DIRS="$prefix/nonexistent"
+# A folder that was there before the install, shared with others.
+mkdir -p "$prefix/share/man"
 if ! "$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1; then
   cat "$prefix/install.log" >&2
   echo "FAIL: cmake --install" >&2
@@ -37,6 +41,9 @@ for file in copyright README.md changelog; do
   [ -f "$prefix/share/doc/quintaro/$file" ] || [ -f "$prefix/share/doc/quintaro/$file.gz" ] ||
     fail "share/doc/quintaro/$file is missing"
 done
+
+# Nothing of Debian's packaging tools outside a Debian package.
+[ -e "$prefix/share/lintian" ] && fail "the install puts lintian overrides into share/lintian"
 
 # The man page, compressed or not; either way it must render cleanly.
 man=""
@@ -99,6 +106,30 @@ if [ -x "$program" ]; then
     fail "the user's QUINTARO.FMT does not come first: $out"
   rm "$prefix/config/quintaro/QUINTARO.FMT"
 
+  # The site's folders come after the user's and after the installed one, in
+  # the list and by name; what is no regular file, such as a FIFO that would
+  # block the start for ever, is passed over.
+  mkdir -p "$prefix/etc/xdg/quintaro" "$prefix/site/quintaro"
+  printf 'txtfield(0,0,4,"site")\n' >"$prefix/etc/xdg/quintaro/Site.fmt"
+  cp "$source/forms/examples/UNITS.FMT" "$prefix/site/quintaro/Shared.fmt"
+  cp "$source/forms/examples/UNITS.FMT" "$prefix/site/quintaro/loan.fmt"
+  mkfifo "$prefix/empty/QUINTARO.FMT" "$prefix/etc/xdg/quintaro/QUINTARO.FMT"
+  list=$(cd "$prefix/empty" && XDG_CONFIG_DIRS="$prefix/etc/xdg" \
+         XDG_DATA_DIRS="$prefix/site:$prefix/share" timeout 20 "$program" --list 2>&1)
+  order=$(printf '%s\n' "$list" | cut -f1,2 | grep -e '^site' -e '^shared' -e '^loan')
+  expected="site	$prefix/etc/xdg/quintaro/Site.fmt
+loan	$prefix/share/quintaro/examples/LOAN.FMT
+shared	$prefix/site/quintaro/Shared.fmt"
+  [ "$order" = "$expected" ] || fail "--list with the site's folders: $list"
+  out=$(cd "$prefix/empty" && XDG_CONFIG_DIRS="$prefix/etc/xdg" XDG_DATA_DIRS="$prefix/site" \
+        timeout 20 "$program" --check shared 2>&1)
+  [ $? -eq 0 ] || fail "--check of a form of XDG_DATA_DIRS by name: $out"
+  out=$(cd "$prefix/empty" && XDG_CONFIG_DIRS="$prefix/etc/xdg" timeout 20 "$program" </dev/null 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq 2 ] && printf '%s\n' "$out" | grep -q "not a terminal" ||
+    fail "FIFOs named QUINTARO.FMT are not passed over (status $status): $out"
+  rm -r "${prefix:?}/empty/QUINTARO.FMT" "${prefix:?}/etc" "${prefix:?}/site"
+
   # A form by name, and the list of them.
   out=$(cd "$prefix/empty" && "$program" --check loan 2>&1)
   status=$?
@@ -131,7 +162,7 @@ quintaro --check tri: triangle"
   fi
   if command -v zsh >/dev/null 2>&1; then
     got=$(cd "$prefix/empty" && PATH="$prefix/bin:$PATH" timeout 60 zsh -f \
-          "$here/complete.zsh" "$share/zsh/vendor-completions" \
+          "$here/complete.zsh" "$share/zsh/site-functions" \
           "quintaro --ch" "quintaro lo" 2>&1)
     expected="quintaro --ch: quintaro --check
 quintaro lo: quintaro loan"
@@ -164,17 +195,25 @@ loan	"?*) ;;
   [ "$status" -eq 0 ] && [ -z "$out" ] || fail "--check of the shipped form: status $status: $out"
 fi
 
-# make uninstall takes away what the install put there, and the program's
-# folders, and nothing else.
-if [ -f "$build/install_manifest.txt" ]; then
-  make -s -C "$source" uninstall BUILD_DIR="$build" PREFIX="$prefix" >"$prefix/uninstall.log" 2>&1 ||
+# make uninstall takes away what the install put there and the folders it
+# made, and nothing else, from the list kept beside the program's data.
+manifest=$prefix/share/quintaro/install_manifest.txt
+if [ -f "$manifest" ]; then
+  grep -qx "$prefix/bin/quintaro" "$manifest" || fail "the kept list names no bin/quintaro: $(cat "$manifest")"
+  mv "$build/install_manifest.txt" "$prefix/cmake-manifest" 2>/dev/null
+  make -s -C "$source" uninstall BUILD_DIR=/nonexistent PREFIX="$prefix" >"$prefix/uninstall.log" 2>&1 ||
     fail "make uninstall: $(cat "$prefix/uninstall.log")"
-  left=$(cd "$prefix" && find . -type f ! -name '*.log' ! -name page.1 | sort)
+  left=$(cd "$prefix" && find . -type f ! -name '*.log' ! -name page.1 ! -name cmake-manifest | sort)
   [ -z "$left" ] || fail "make uninstall leaves: $left"
-  [ -d "$prefix/share/quintaro" ] && fail "make uninstall leaves share/quintaro"
-  [ -d "$prefix/share/man" ] || fail "make uninstall takes away the shared share/man"
+  left=$(cd "$prefix" && find . -mindepth 1 -type d ! -path './empty*' ! -path './config*' \
+         ! -path './.local*' | sort)
+  [ "$left" = "./share
+./share/man" ] || fail "make uninstall leaves other folders than the shared share/man: $left"
+  mv "$prefix/cmake-manifest" "$build/install_manifest.txt" 2>/dev/null
+  out=$(make -s -C "$source" uninstall PREFIX="$prefix" 2>&1) &&
+    fail "make uninstall of what is not installed succeeds: $out"
 else
-  fail "cmake --install wrote no install_manifest.txt"
+  fail "cmake --install kept no share/quintaro/install_manifest.txt"
 fi
 # Staged under DESTDIR, as packagers do (a prefix no system has, should
 # DESTDIR be forgotten).
@@ -182,9 +221,9 @@ stage=$prefix/stage
 fake=/nonexistent-quintaro-prefix
 if DESTDIR="$stage" "$cmake" --install "$build" --prefix "$fake" >"$prefix/stage.log" 2>&1; then
   [ -x "$stage$fake/bin/quintaro" ] || fail "DESTDIR: no $fake/bin/quintaro under the stage"
-  make -s -C "$source" uninstall BUILD_DIR="$build" PREFIX="$fake" DESTDIR="$stage" \
+  make -s -C "$source" uninstall PREFIX="$fake" DESTDIR="$stage" \
     >"$prefix/uninstall.log" 2>&1 || fail "make uninstall with DESTDIR: $(cat "$prefix/uninstall.log")"
-  left=$(find "$stage" -type f)
+  left=$(find "$stage" -mindepth 1)
   [ -z "$left" ] || fail "make uninstall with DESTDIR leaves: $left"
 else
   fail "cmake --install with DESTDIR: $(cat "$prefix/stage.log")"

@@ -232,8 +232,10 @@ TEST_F(ShowFields, NeverMovesTheCursor) {
 }
 
 // A repaint leaves the fixed texts alone while nothing can have written
-// over them; the screen after every pass must be the one that writing
-// everything gives (a fresh engine, which knows of no earlier pass).
+// over them, and writes only the fields whose text changed or that were
+// written outside it; the screen after every whole pass must be the one
+// that writing everything gives (a fresh engine, which knows of no earlier
+// pass).
 TEST(ShowFieldsAgain, EveryPassShowsWhatWritingEverythingShows) {
   std::mt19937 rng(81);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -269,6 +271,8 @@ TEST(ShowFieldsAgain, EveryPassShowsWhatWritingEverythingShows) {
         if (action == 2 && r->db.fieldof(name)) {
           const auto f = *r->db.fieldof(name);
           r->con.writefield(f.row, f.col, f.length, text);
+          // As the editor does: a field written outside the repaint is marked.
+          r->e.changes.mark(*r->db.fieldnumberat(f.row, f.col));
         }
         if (action == 3) r->openform(8, 76);
         if (action == 4) r->db.add({rec::txtfield{2, 60, 3, "new"}});
@@ -277,8 +281,14 @@ TEST(ShowFieldsAgain, EveryPassShowsWhatWritingEverythingShows) {
       showfields(kept->e);
       engine once{fresh->db, fresh->con};
       showfields(once);
-      for (formrig* r : {kept.get(), fresh.get()})
-        if (waiting) r->con.getkeybyte();
+      // A pass cut short by a waiting key writes the changed fields first,
+      // a fresh engine the first fields: the next whole pass must agree.
+      if (waiting) {
+        for (formrig* r : {kept.get(), fresh.get()}) r->con.getkeybyte();
+        showfields(kept->e);
+        engine again{fresh->db, fresh->con};
+        showfields(again);
+      }
       for (int row = 0; row < 10; ++row) {
         ASSERT_EQ(testing::rowtext(testing::display(kept->con), row),
                   testing::rowtext(testing::display(fresh->con), row))

@@ -154,6 +154,7 @@ TEST(CommandLine, HelpListsEveryOptionAndWhereFormsAreFound) {
   std::size_t start = 0;
   for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  EXPECT_TRUE(help.ends_with("\n\nReport faults to: " + std::string(faultaddress) + "\n")) << help;
 }
 
 TEST(CommandLine, VersionFollowsTheGnuConvention) {

@@ -1,9 +1,11 @@
-// Where forms are found: the current folder, the user's folder, the installed
-// ones beside the program; forms by name and the list of them.
+// Where forms are found: the current folder, the user's folder, the site's
+// configuration, the installed ones beside the program and the site's data;
+// forms by name and the list of them.
 #include "shell/formsearch.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,9 +36,10 @@ class formtree : public ::testing::Test {
     fs::remove_all(root);
   }
 
+  // The site's folders: etc/xdg/quintaro and data/quintaro of the tree.
   formplaces places() const {
     return findplaces((root / "config").c_str(), "/nonexistent", root / "prefix/bin/quintaro",
-                      "../share/quintaro");
+                      "../share/quintaro", (root / "etc/xdg").c_str(), (root / "data").c_str());
   }
   static void write(const fs::path& file, const std::string& title = "A form") {
     fs::create_directories(file.parent_path());
@@ -66,10 +69,40 @@ TEST(FormPlaces, TheUserFolderFollowsXdgAndTheInstalledOneTheProgram) {
       {nullptr, "", ""},
   };
   for (const auto& r : rows) {
-    const formplaces p = findplaces(r.xdg, r.home, program, "../share/quintaro");
+    const formplaces p =
+        findplaces(r.xdg, r.home, program, "../share/quintaro", "/nonexistent", "/nonexistent");
     EXPECT_EQ(p.user ? p.user->string() : "", r.user) << (r.xdg ? r.xdg : "(unset)");
     EXPECT_EQ(p.installed, "/opt/q/share/quintaro");
     EXPECT_EQ(p.examples, "/opt/q/share/quintaro/examples");
+  }
+}
+
+TEST(FormPlaces, TheSitesFoldersFollowXdgEachSearchedOnce) {
+  const fs::path program = "/usr/bin/quintaro";
+  using paths = std::vector<fs::path>;
+  struct row {
+    const char* configdirs;
+    const char* datadirs;
+    paths siteconfig, sitedata;
+  };
+  const row rows[] = {
+      // Unset or empty: XDG's defaults; /usr/share/quintaro is the installed one already.
+      {nullptr, nullptr, {"/etc/xdg/quintaro"}, {"/usr/local/share/quintaro"}},
+      {"", "", {"/etc/xdg/quintaro"}, {"/usr/local/share/quintaro"}},
+      // In order, relative entries and repeats left out, trailing slashes and
+      // empty entries no matter.
+      {"/site/b/:rel/x::/site/a:/site/b",
+       "/d1:/usr/local/../share/:d2:/d1/",
+       {"/site/b/quintaro", "/site/a/quintaro"},
+       {"/d1/quintaro"}},
+      // The user's folder and the installed examples are not searched twice.
+      {"/home/u/.config", "/usr/share:/opt", {}, {"/opt/quintaro"}},
+  };
+  for (const auto& r : rows) {
+    const formplaces p =
+        findplaces(nullptr, "/home/u", program, "../share/quintaro", r.configdirs, r.datadirs);
+    EXPECT_EQ(p.siteconfig, r.siteconfig) << (r.configdirs ? r.configdirs : "(unset)");
+    EXPECT_EQ(p.sitedata, r.sitedata) << (r.datadirs ? r.datadirs : "(unset)");
   }
 }
 
@@ -88,6 +121,34 @@ TEST_F(formtree, WithoutAFileTheCurrentFolderWinsThenTheUsersThenTheInstalled) {
   // Even a broken form of the current folder is the one run, as always.
   std::ofstream("QUINTARO.FMT") << "broken";
   EXPECT_EQ(defaultform(places()), "QUINTARO.FMT");
+}
+
+TEST_F(formtree, TheSitesFormsComeAfterTheUsersAndAfterTheInstalledOne) {
+  write(root / "data/quintaro/QUINTARO.FMT");
+  EXPECT_EQ(defaultform(places()), root / "data/quintaro/QUINTARO.FMT");
+  write(root / "prefix/share/quintaro/QUINTARO.FMT");
+  EXPECT_EQ(defaultform(places()), root / "prefix/share/quintaro/QUINTARO.FMT");
+  write(root / "etc/xdg/quintaro/QUINTARO.FMT");
+  EXPECT_EQ(defaultform(places()), root / "etc/xdg/quintaro/QUINTARO.FMT");
+  write(root / "config/quintaro/QUINTARO.FMT");
+  EXPECT_EQ(defaultform(places()), root / "config/quintaro/QUINTARO.FMT");
+}
+
+TEST_F(formtree, WhatIsNoRegularFileIsPassedOver) {
+  // A FIFO would block the start for ever, a folder cannot be read.
+  ASSERT_EQ(mkfifo("QUINTARO.FMT", 0600), 0);
+  fs::create_directories(root / "config/quintaro");
+  ASSERT_EQ(mkfifo((root / "config/quintaro/QUINTARO.FMT").c_str(), 0600), 0);
+  fs::create_directories(root / "etc/xdg/quintaro/QUINTARO.FMT");
+  ASSERT_EQ(mkfifo((root / "etc/xdg/quintaro/fifo.fmt").c_str(), 0600), 0);
+  EXPECT_EQ(defaultform(places()), std::nullopt);
+  write(root / "data/quintaro/QUINTARO.FMT");
+  EXPECT_EQ(defaultform(places()), root / "data/quintaro/QUINTARO.FMT");
+  // A symbolic link to a form is a form.
+  fs::create_symlink(root / "data/quintaro/QUINTARO.FMT",
+                     root / "prefix/share/quintaro/QUINTARO.FMT");
+  EXPECT_EQ(defaultform(places()), root / "prefix/share/quintaro/QUINTARO.FMT");
+  EXPECT_EQ(formbyname("fifo", places()), std::nullopt);
 }
 
 TEST_F(formtree, AnExampleIsNotTheDefault) {
@@ -147,6 +208,35 @@ TEST_F(formtree, TheListHasEachNameOnceWhereItIsFoundFirstWithItsTitle) {
       "loan | " + ex + "LOAN.FMT | Loan",
   };
   EXPECT_EQ(got, expected);
+}
+
+TEST_F(formtree, TheSitesFoldersAreListedAndNamedInTheRefusalsWhenThere) {
+  write(root / "etc/xdg/quintaro/Site.fmt", "The site's");
+  write(root / "etc/xdg/quintaro/ohm.fmt", "The site's Ohm");
+  write(root / "prefix/share/quintaro/examples/OHM.FMT", "Ohm's law");
+  write(root / "data/quintaro/ohm.fmt", "Shared Ohm");
+  write(root / "data/quintaro/units.fmt", "Shared units");
+  std::vector<std::string> got;
+  for (const auto& f : listforms(places())) got.push_back(f.name + " | " + f.file.string());
+  const std::vector<std::string> expected = {
+      "site | " + (root / "etc/xdg/quintaro/Site.fmt").string(),
+      "ohm | " + (root / "etc/xdg/quintaro/ohm.fmt").string(),
+      "units | " + (root / "data/quintaro/units.fmt").string(),
+  };
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(formbyname("units", places()), root / "data/quintaro/units.fmt");
+
+  const std::string config = (root / "config/quintaro").string();
+  const std::string site = (root / "etc/xdg/quintaro").string();
+  const std::string installed = (root / "prefix/share/quintaro").string();
+  const std::string data = (root / "data/quintaro").string();
+  EXPECT_EQ(nodefaultform(places()), "QUINTARO.FMT: no such form in the current folder, " + config +
+                                         ", " + site + ", " + installed + " or " + data +
+                                         "; start one with: quintaro FILE");
+  EXPECT_EQ(noformnamed("nosuch", places()),
+            "nosuch: no such file here, nor a form of that name in " + config + ", " + site + ", " +
+                installed + ", " + installed + "/examples or " + data +
+                " (quintaro --list shows them)");
 }
 
 TEST_F(formtree, NoFoldersNoForms) {

@@ -545,8 +545,9 @@ TEST(KeyParser, TaughtSequences) {
   EXPECT_TRUE(
       p.addsequence("\x1b"
                     "A",
-                    pckey::ext(72)));                             // VT52 Up
-  EXPECT_TRUE(p.addsequence("\x1b[23~", pckey::ext(133)));        // wins over the built-in
+                    pckey::ext(72)));  // VT52 Up
+  EXPECT_TRUE(p.addsequence("\x1b[23~", pckey::ext(134)));
+  EXPECT_TRUE(p.addsequence("\x1b[23~", pckey::ext(133)));  // taught last, wins over the built-in
   EXPECT_TRUE(p.addsequence("\x1b[2$", pckey::ext(pcext::ins)));  // rxvt form ends at $
   std::deque<std::uint8_t> out;
   p.feed(
