@@ -2,7 +2,8 @@
 # Instructions of the program under valgrind's callgrind, in an 80x25 tmux
 # pane on a private socket: a run that starts and ends with Esc, a run with
 # PAIRS times a digit and Backspace typed into it (each key waited for), and
-# the instructions from exec to the first screen written.
+# the instructions from exec to the first screen written. The runs keep
+# their state in a folder of their own, which each run starts without.
 #
 #   bench/keycount.sh [BINARY [FORMDIR [PAIRS]]]
 #
@@ -22,8 +23,9 @@ total() {
 
 # run OUTFILE KEYPAIRS [VALGRIND OPTION]
 run() {
+  rm -rf "$dir/state"
   tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
-    "cd '$forms' && TERM=xterm valgrind --tool=callgrind $3 --callgrind-out-file='$1' '$bin' QUINTARO.FMT 2>/dev/null; sleep 1"
+    "cd '$forms' && TERM=xterm HOME='$dir' XDG_STATE_HOME='$dir/state' XDG_CONFIG_HOME='$dir/config' valgrind --tool=callgrind $3 --callgrind-out-file='$1' '$bin' QUINTARO.FMT 2>/dev/null; sleep 1"
   sleep 4
   i=0
   while [ "$i" -lt "$2" ]; do

@@ -6,7 +6,7 @@ _quintaro() {
   _init_completion || return
 
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '-h --help --version --list --check --print -e --expression --eval --json' -- "$cur"))
+    COMPREPLY=($(compgen -W '-h --help --version --list --check --print -e --expression --eval --json --history --clear --fresh' -- "$cur"))
     return
   fi
   case $prev in

@@ -33,6 +33,14 @@ target_link_libraries(formkeys PRIVATE ${TERMBENCH_HARNESS})
 target_compile_definitions(formkeys PRIVATE FORMKEYS_QUINTARO="$<TARGET_FILE:quintaro>")
 add_dependencies(formkeys quintaro)
 
+# The bytes two builds send for the same random keys, compared.
+add_executable(samebytes samebytes.cpp)
+target_link_libraries(samebytes PRIVATE ${TERMBENCH_HARNESS})
+target_include_directories(samebytes PRIVATE ${PROJECT_SOURCE_DIR}/tests/e2e)
+# Its random keys come from the fault tests' kit, which names these.
+target_compile_definitions(samebytes PRIVATE QUINTARO_BINARY="$<TARGET_FILE:quintaro>"
+                           QUINTARO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
 # Only that it runs: a benchmark has no thresholds to fail on.
 if(BUILD_TESTING)
   add_test(NAME termbench_smoke

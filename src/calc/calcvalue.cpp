@@ -184,20 +184,28 @@ fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name
     return fieldvalue{std::move(text), std::move(raw), number};
   };
   const fieldformats* formats = db.formats();
-  const numberformat* code = formats ? formats->of(name) : nullptr;
+  const numberformat* code = nullptr;
+  const auto number = [&](double x) {
+    fieldvalue v;
+    v.shown = code ? formatnumber(x, *code) : shown(x);
+    if (withraw) v.raw = code ? shown(x) : *v.shown;
+    v.number = true;
+    v.formatted = code != nullptr;
+    return v;
+  };
   // A formula is never for a calculator field, so it may be looked for first.
   if (const auto* formulas = db.compiledformulas()) {
     if (const auto text = formulas->textof(name)) return both(std::string(*text), false);
-    if (const auto result = formulas->resultof(name)) {
-      if (!*result) return both("", false);
-      std::string raw = shown(**result);
-      return {code ? formatnumber(**result, *code) : raw, raw, true};
+    if (const auto result = formulas->lookup(name)) {
+      if (!result->value) return both("", false);
+      code = result->format;
+      return number(*result->value);
     }
   }
+  if (formats) code = formats->of(name);
   if (const auto field = calcfieldof(name)) {
     if (code && isresult(*field))
-      if (const auto number = resultnumber(in, *field))
-        return {formatnumber(*number, *code), shown(*number), true};
+      if (const auto x = resultnumber(in, *field)) return number(*x);
     return both(calctext(db, in, *field), *field != calcfield::date && *field != calcfield::time);
   }
   const auto text = db.textof(name);
@@ -207,7 +215,7 @@ fieldvalue valueof(const formdb& db, const calcinputs& in, std::string_view name
 
 std::optional<std::string> calcvalue(const formdb& db, const calcinputs& in,
                                      std::string_view name) {
-  return valueof(db, in, name).shown;
+  return valueof(db, in, name, false).shown;
 }
 
 std::optional<std::string> screentext(const formdb& db, const calcinputs& in,
@@ -215,12 +223,10 @@ std::optional<std::string> screentext(const formdb& db, const calcinputs& in,
   fieldvalue v = valueof(db, in, field.name, false);
   if (!v.shown || !v.number) return std::move(v.shown);
   const auto cells = static_cast<std::size_t>(std::max<int>(field.length, 0));
-  std::string fitted = fitresult(*v.shown, cells);
+  if (v.shown->size() > cells) return fitresult(*v.shown, cells);
   // A formatted number stands at the right of its cells, as in a column of figures.
-  const fieldformats* formats = db.formats();
-  if (formats && formats->of(field.name) && fitted.size() < cells)
-    fitted.insert(0, cells - fitted.size(), ' ');
-  return fitted;
+  if (v.formatted) v.shown->insert(0, cells - v.shown->size(), ' ');
+  return std::move(v.shown);
 }
 
 std::optional<std::string> calcvalue(const formdb& db, const clockface& now,

@@ -41,6 +41,7 @@ struct fieldvalue {
   std::optional<std::string> shown;  // none: an input field without text
   std::optional<std::string> raw;
   bool number = false;
+  bool formatted = false;  // shown through a format: at the right of its cells
 };
 // Without `withraw`, `raw` stays empty: the screen needs no second copy of
 // a text that may be long.

@@ -17,6 +17,7 @@ formulafailure at(const rec::format& r, int column, std::string reason) {
 
 std::optional<formulafailure> compileformats(formdb& db) {
   db.setfieldformats(nullptr);
+  if (auto* program = db.compiledformulas()) program->setformat({}, nullptr);
   const auto& records = db.all<rec::format>();
   if (records.empty()) return std::nullopt;
   auto formats = std::make_shared<fieldformats>();
@@ -32,6 +33,9 @@ std::optional<formulafailure> compileformats(formdb& db) {
     if (!formats->codes_.emplace(r.name, std::move(std::get<numberformat>(code))).second)
       return at(r, r.namecolumn, "a second format for " + target);
   }
+  // A formula's field finds its format with its result.
+  if (auto* program = db.compiledformulas())
+    for (const auto& [name, code] : formats->codes_) program->setformat(name, &code);
   db.setfieldformats(std::move(formats));
   return std::nullopt;
 }

@@ -260,6 +260,8 @@ class formulaloader {
     p.stack_.assign(depth, 0.0);
     p.shown_.assign(p.slots_.size(), std::string());
     p.texted_.assign(p.slots_.size(), 0);
+    p.hastexts_ =
+        std::any_of(p.byname_.begin(), p.byname_.end(), [](const auto& n) { return n.text; });
   }
 
   const formdb& db_;
@@ -343,7 +345,24 @@ void formulaprogram::showresult(const formdb& db, const entry& e) {
     shown_[e.result] = code ? formatnumber(v, *code) : std::string(formatreal(v).view());
 }
 
+std::optional<formulaprogram::shownresult> formulaprogram::lookup(std::string_view field) const {
+  const named* it = find(field);
+  if (!it) return std::nullopt;
+  const double v = values_[it->result];
+  return shownresult{std::isnan(v) ? std::nullopt : std::optional<double>(v), it->format};
+}
+
+void formulaprogram::setformat(std::string_view field, const numberformat* format) {
+  if (field.empty()) {
+    for (named& n : byname_) n.format = nullptr;
+    return;
+  }
+  if (const named* it = find(field))
+    byname_[static_cast<std::size_t>(it - byname_.data())].format = format;
+}
+
 std::optional<std::string_view> formulaprogram::textof(std::string_view field) const {
+  if (!hastexts_) return std::nullopt;
   const named* it = find(field);
   if (!it || !it->text) return std::nullopt;
   return std::string_view(shown_[it->result]);

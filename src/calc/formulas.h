@@ -10,6 +10,7 @@
 #include "calc/calcfields.h"
 #include "formdb/formdb.h"
 #include "formula/formula.h"
+#include "numbers/numberformat.h"
 
 namespace quintaro {
 
@@ -37,6 +38,15 @@ class formulaprogram {
   // The text of the field's formula when it gives a text (empty for no
   // result); none when no formula names the field or its formula gives numbers.
   std::optional<std::string_view> textof(std::string_view field) const;
+  // The result as resultof gives it, and the field's format, in one look.
+  struct shownresult {
+    std::optional<double> value;
+    const numberformat* format = nullptr;
+  };
+  std::optional<shownresult> lookup(std::string_view field) const;
+  // Notes the format of a formula's field (calc/fieldformats.h keeps it);
+  // for the empty name, forgets every field's.
+  void setformat(std::string_view field, const numberformat* format);
   // Why the field's formula had no result at the last evaluation: none when
   // it had one (or no formula names the field). A name without a value is
   // named: "Rate has no value", "Quo has no result".
@@ -73,6 +83,7 @@ class formulaprogram {
     std::string field;
     std::uint32_t result;
     bool text = false;  // its formula gives a text
+    const numberformat* format = nullptr;
   };
 
   const named* find(std::string_view field) const;
@@ -85,6 +96,7 @@ class formulaprogram {
   std::vector<double> stack_;
   std::vector<std::string> shown_;  // per slot: the shown text, where joined; a text result's
   std::vector<char> texted_;        // per slot: a text formula had a result
+  bool hastexts_ = false;           // some formula gives a text
   formulatexts texts_;
   std::optional<std::size_t> stoppedin_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -42,6 +43,10 @@ class backend {
   // wait also ends when what the clock shows may have changed, so the caller
   // can repaint; otherwise it lasts until at least one item arrived.
   virtual void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) = 0;
+
+  // An idle wait ends by `until` at the latest (none: no such end), for a
+  // job of the main loop that is due then.
+  virtual void wakeby(std::optional<std::chrono::steady_clock::time_point> /*until*/) {}
 
   // Brings the screen to the display now, without waiting for keys: the
   // last words before the program ends.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -98,6 +99,10 @@ class console {
   // Nothing is waiting: bring the screen to the display and rest until a key
   // arrives or the clock may show something new.
   void idle();
+  // The idle waits that follow end by `until` at the latest (none: no end).
+  void wakeby(std::optional<std::chrono::steady_clock::time_point> until) {
+    driver_->wakeby(until);
+  }
 
   // Brings the screen to the display at once.
   void show() { driver_->show(screen_, cursoronscreen()); }

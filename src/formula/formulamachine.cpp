@@ -184,12 +184,16 @@ namespace {
 
 // Where a run stands, for the steps of texts, ranges and the logic functions.
 struct runstate {
+  runstate(const compiledformula& code, std::span<const double> v, std::span<double> st,
+           formulatexts& t)
+      : f(code), values(v), stack(st), texts(t) {}
+
   const compiledformula& f;
   std::span<const double> values;
   std::span<double> stack;
   formulatexts& texts;
   std::size_t top = 0, next = 0;
-  std::array<std::size_t, maxformuladepth + 2> marks{};
+  std::array<std::size_t, maxformuladepth + 2> marks;  // set before each is read
   std::size_t marked = 0;
 
   void pushtext(std::string t) {
@@ -292,8 +296,8 @@ std::optional<double> runformula(const compiledformula& f, std::span<const doubl
 
 std::optional<double> runformula(const compiledformula& f, std::span<const double> values,
                                  std::span<double> stack, formulawhy* why, formulatexts& texts) {
-  texts.pool.clear();
-  runstate state{f, values, stack, texts};
+  if (!texts.pool.empty()) texts.pool.clear();
+  runstate state(f, values, stack, texts);
   std::size_t& top = state.top;  // the numbers on the stack
   std::size_t& next = state.next;
   while (next < f.steps.size()) {

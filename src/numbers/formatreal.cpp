@@ -65,35 +65,43 @@ decimal11 round11(u64 m, int e) noexcept {
 
 }  // namespace
 
+realdigits digitsof(double x) noexcept {
+  realdigits r;
+  const auto bits = std::bit_cast<u64>(x);
+  r.negative = (bits >> 63) != 0;
+  const u64 fraction = bits & fractionmask;
+  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  if (biased == 0 && fraction == 0) return r;
+  // The all-ones exponent (infinity, not-a-number) is read as 2^1024 like any other.
+  const u64 m = biased == 0 ? fraction : fraction | hiddenbit;
+  const int e = biased == 0 ? -1074 : biased - 1075;
+  const decimal11 d = round11(m, e);
+  u64 rest = d.digits;
+  for (int i = 10; i >= 0; --i) {
+    r.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  r.count = 11;
+  while (r.count > 1 && r.digits[static_cast<std::size_t>(r.count - 1)] == '0') --r.count;
+  r.point = d.point;
+  return r;
+}
+
 realtext formatreal(double x) noexcept {
   realtext text;
   char* const out = text.chars_.data();
   std::size_t n = 0;
 
-  const auto bits = std::bit_cast<u64>(x);
-  const u64 fraction = bits & fractionmask;
-  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
-  if (biased == 0 && fraction == 0) {
+  const realdigits r = digitsof(x);
+  if (r.count == 0) {
     out[0] = '0';
     text.size_ = 1;
     return text;
   }
-  // The all-ones exponent (infinity, not-a-number) is read as 2^1024 like any other.
-  const u64 m = biased == 0 ? fraction : fraction | hiddenbit;
-  const int e = biased == 0 ? -1074 : biased - 1075;
-  const decimal11 d = round11(m, e);
-
-  char digits[11];
-  u64 rest = d.digits;
-  for (int i = 10; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  }
-  int count = 11;
-  while (count > 1 && digits[count - 1] == '0') --count;
-
-  if ((bits >> 63) != 0) out[n++] = '-';
-  const int point = d.point;
+  const char* const digits = r.digits.data();
+  const int count = r.count;
+  const int point = r.point;
+  if (r.negative) out[n++] = '-';
   if (point > -10 && point < 10) {
     if (point <= 0) {
       out[n++] = '0';

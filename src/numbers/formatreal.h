@@ -25,4 +25,14 @@ class realtext {
 // fixed style for small decimal exponents, exponent style otherwise.
 realtext formatreal(double x) noexcept;
 
+// The digits that text shows: the magnitude is 0.digits * 10^point, with
+// `count` digits once trailing zeros are cut (none for zero).
+struct realdigits {
+  std::array<char, 11> digits{};
+  int count = 0;
+  int point = 0;
+  bool negative = false;
+};
+realdigits digitsof(double x) noexcept;
+
 }  // namespace quintaro

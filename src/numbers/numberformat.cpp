@@ -1,6 +1,7 @@
 #include "numbers/numberformat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -12,20 +13,33 @@ namespace quintaro {
 
 namespace {
 
-// A number text's digits: the magnitude is 0.digits * 10^point, digits
-// without leading zeros (none for zero).
+// A number's digits: the magnitude is 0.digits * 10^point, `count` digits
+// without leading or trailing zeros (none for zero). Held without
+// allocation; a typed text's digits past the 40th are dropped.
 struct decimal {
   bool negative = false;
-  std::string digits;
+  std::array<char, 40> digits{};
+  int count = 0;
   int point = 0;
 
-  bool zero() const { return digits.empty(); }
+  bool zero() const { return count == 0; }
   // The digit at place k, counted from the first digit.
-  char at(int k) const {
-    return k >= 0 && k < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(k)]
-                                                         : '0';
+  char at(int k) const { return k >= 0 && k < count ? digits[static_cast<std::size_t>(k)] : '0'; }
+  void trim() {
+    while (count > 0 && digits[static_cast<std::size_t>(count - 1)] == '0') --count;
+    if (count == 0) point = 0;
   }
 };
+
+decimal decimalof(double x) {
+  const realdigits r = digitsof(x);
+  decimal d;
+  d.negative = r.negative;
+  std::copy(r.digits.begin(), r.digits.begin() + r.count, d.digits.begin());
+  d.count = r.count;
+  d.point = r.count == 0 ? 0 : r.point;
+  return d;
+}
 
 // The digits of a text as formatreal writes it: [-]digits[.digits][E±digits].
 decimal decimalof(std::string_view text) {
@@ -36,18 +50,20 @@ decimal decimalof(std::string_view text) {
     ++i;
   }
   int point = 0;
-  bool seenpoint = false;
+  bool seenpoint = false, seendigit = false;
   for (; i < text.size() && text[i] != 'E' && text[i] != 'e'; ++i) {
     const char c = text[i];
     if (c == '.') {
       seenpoint = true;
       continue;
     }
-    if (d.digits.empty() && c == '0') {
+    if (!seendigit && c == '0') {
       if (seenpoint) --point;
       continue;
     }
-    d.digits += c;
+    seendigit = true;
+    if (d.count < static_cast<int>(d.digits.size()))
+      d.digits[static_cast<std::size_t>(d.count++)] = c;
     if (!seenpoint) ++point;
   }
   if (i < text.size()) {
@@ -55,65 +71,63 @@ decimal decimalof(std::string_view text) {
     bool minus = false;
     for (++i; i < text.size(); ++i) {
       if (text[i] == '-') minus = true;
-      if (text[i] >= '0' && text[i] <= '9') exponent = exponent * 10 + (text[i] - '0');
+      if (text[i] >= '0' && text[i] <= '9' && exponent < 100000)
+        exponent = exponent * 10 + (text[i] - '0');
     }
     point += minus ? -exponent : exponent;
   }
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-  d.point = d.digits.empty() ? 0 : point;
+  d.point = point;
+  d.trim();
   return d;
 }
 
 // Keeps the first `keep` digits, rounding half away from zero on the digits
 // themselves (so 1.005 at two places is 1.01).
 void roundto(decimal& d, int keep) {
-  if (keep >= static_cast<int>(d.digits.size())) return;
+  if (keep >= d.count) return;
   if (keep < 0) {
-    d.digits.clear();
+    d.count = 0;
     d.point = 0;
     return;
   }
   const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-  d.digits.resize(static_cast<std::size_t>(keep));
+  d.count = keep;
   if (up) {
-    std::size_t k = d.digits.size();
-    while (k > 0 && d.digits[k - 1] == '9') --k;
-    d.digits.resize(k);
-    if (k == 0) {
-      d.digits = "1";
+    while (d.count > 0 && d.digits[static_cast<std::size_t>(d.count - 1)] == '9') --d.count;
+    if (d.count == 0) {
+      d.digits[0] = '1';
+      d.count = 1;
       ++d.point;
     } else {
-      ++d.digits[k - 1];
+      ++d.digits[static_cast<std::size_t>(d.count - 1)];
     }
   }
-  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-  if (d.digits.empty()) d.point = 0;
+  d.trim();
 }
 
-std::string grouped(const std::string& digits) {
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
+// Appends the digits before place `point` (at least `least` of them, zeros
+// in front, grouped by threes when asked) and `decimals` after it; trailing
+// zeros cut among the last `optional` decimals.
+void placed(const decimal& d, int point, int least, int decimals, int optional, bool grouping,
+            std::string& out) {
+  const int whole = std::max(point, 0);
+  const int shown = std::max(whole, least);
+  for (int k = whole - shown; k < whole; ++k) {
+    const int left = whole - k;  // digits from here to the point
+    if (grouping && k > whole - shown && left % 3 == 0) out += ',';
+    out += d.at(k);
   }
-  return out;
+  int last = point + decimals;  // one past the last decimal shown
+  for (int cut = 0; cut < optional && last > point && d.at(last - 1) == '0'; ++cut) --last;
+  if (last == point) return;
+  out += '.';
+  for (int k = point; k < last; ++k) out += d.at(k);
 }
 
-// The digits before place `point` (at least `least` of them, zeros in
-// front) and `decimals` after it; trailing zeros cut among the last
-// `optional` decimals.
 std::string placed(const decimal& d, int point, int least, int decimals, int optional,
                    bool grouping) {
-  std::string whole;
-  for (int k = 0; k < point; ++k) whole += d.at(k);
-  if (static_cast<int>(whole.size()) < least)
-    whole.insert(0, static_cast<std::size_t>(least) - whole.size(), '0');
-  std::string out = grouping ? grouped(whole) : whole;
-  std::string fraction;
-  for (int k = point; k < point + decimals; ++k) fraction += d.at(k);
-  for (int cut = 0; cut < optional && !fraction.empty() && fraction.back() == '0'; ++cut)
-    fraction.pop_back();
-  if (!fraction.empty()) out += '.' + fraction;
+  std::string out;
+  placed(d, point, least, decimals, optional, grouping, out);
   return out;
 }
 
@@ -178,20 +192,21 @@ std::variant<numberformat, numberformaterror> parsenumberformat(std::string_view
 
 std::string formatnumber(double x, const numberformat& f) {
   if (!std::isfinite(x)) return std::string(formatreal(x).view());
-  decimal d = decimalof(formatreal(x).view());
+  decimal d = decimalof(x);
   if (f.percent && !d.zero()) d.point += 2;
-  std::string number;
+  const int integers = std::max(f.integers, 1);
+  roundto(d, f.exponent ? integers + f.decimals : d.point + f.decimals);
+  std::string out;
+  if (d.negative && !d.zero()) out += '-';
+  out += f.before;
   if (f.exponent) {
-    const int integers = std::max(f.integers, 1);
-    roundto(d, integers + f.decimals);
-    const int exponent = d.zero() ? 0 : d.point - integers;
-    number = placed(d, integers, integers, f.decimals, f.optionaldecimals, f.grouping) +
-             exponenttext(exponent, f.exponentplus, f.exponentdigits);
+    placed(d, integers, integers, f.decimals, f.optionaldecimals, f.grouping, out);
+    out += exponenttext(d.zero() ? 0 : d.point - integers, f.exponentplus, f.exponentdigits);
   } else {
-    roundto(d, d.point + f.decimals);
-    number = placed(d, d.point, f.integers, f.decimals, f.optionaldecimals, f.grouping);
+    placed(d, d.point, f.integers, f.decimals, f.optionaldecimals, f.grouping, out);
   }
-  return (d.negative && !d.zero() ? "-" : "") + f.before + number + f.after;
+  out += f.after;
+  return out;
 }
 
 namespace {

@@ -210,6 +210,9 @@ bool plotkey(engine& e) {
   e.con.openwindow(plotwindownumber, plotscreenattr, plotframeattr, at.row, at.col, at.height,
                    at.width);
   e.con.showfootnote(" \x1b\x1a move  ^\x1b ^\x1a wider narrower  Esc ");
+  // No wake-up is owed to the main loop while the window waits for keys
+  // (what it would do, such as keeping the form's state, waits for Esc).
+  e.con.wakeby(std::nullopt);
   plotloop(e, *input, field, spanaround(value, input->type == fieldtype::int_), at);
   // What the plot covered is cleared, and the form painted again whole.
   e.con.clearfootnote();

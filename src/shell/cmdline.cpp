@@ -11,6 +11,26 @@ namespace quintaro {
 
 namespace {
 
+// The flag that an option of no command of its own sets.
+bool* flagof(invocation& inv, command c) {
+  switch (c) {
+    case command::json:
+      return &inv.json;
+    case command::raw:
+      return &inv.raw;
+    case command::strict:
+      return &inv.strict;
+    case command::clear:
+      return &inv.clear;
+    case command::fresh:
+      return &inv.fresh;
+    case command::csv:
+      return &inv.csv;
+    default:
+      return nullptr;
+  }
+}
+
 const cmdoption* findoption(std::string_view name) {
   const auto it = std::find_if(std::begin(options), std::end(options), [&](const cmdoption& o) {
     return name == o.longname || (!o.shortname.empty() && name == o.shortname);
@@ -27,22 +47,6 @@ std::string_view nameof(command c) {
 // Standard error makes the user's own texts printable.
 std::string named(std::string_view text) {
   return "'" + std::string(text) + "'";
-}
-
-// Where an option that qualifies a command without an argument keeps its yes.
-bool* flagof(invocation& inv, command c) {
-  switch (c) {
-    case command::json:
-      return &inv.json;
-    case command::raw:
-      return &inv.raw;
-    case command::strict:
-      return &inv.strict;
-    case command::csv:
-      return &inv.csv;
-    default:
-      return nullptr;
-  }
 }
 
 // Where a qualifying option keeps its argument; none for the commands.
@@ -67,11 +71,14 @@ std::optional<std::string> qualifierfault(const invocation& inv) {
   if (inv.json && inv.csv) return "options '--json' and '--csv' cannot be combined";
   if (inv.raw && inv.json) return "options '--raw' and '--json' cannot be combined";
   if (inv.strict && inv.what != command::check) return "option '--strict' goes only with '--check'";
+  if (inv.json && !eval && inv.what != command::history)
+    return "option '--json' goes only with '--eval' or '--history'";
   for (const auto& [given, name] :
        {std::pair{inv.json, "--json"}, std::pair{inv.csv, "--csv"}, std::pair{inv.raw, "--raw"},
         std::pair{inv.fields.has_value(), "--fields"}}) {
     if (!given) continue;
-    if (!eval) return "option " + named(name) + " goes only with '--eval'";
+    if (!eval && std::string_view(name) != "--json")
+      return "option " + named(name) + " goes only with '--eval'";
     if (inv.plot) return "options " + named(name) + " and '--plot' cannot be combined";
   }
   if (inv.plot && inv.what != command::eval && inv.what != command::plot)
@@ -156,6 +163,10 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
   // --plot alone plots an expression over the sweeps that follow.
   if (inv.plot && inv.what == command::run) inv.what = command::plot;
   if (auto bad = qualifierfault(inv)) return std::move(*bad);
+  if (inv.clear && inv.what != command::history)
+    return "option '--clear' goes only with '--history'";
+  if (inv.fresh && inv.what != command::run && inv.what != command::print)
+    return "option '--fresh' goes only with a form that runs";
   if (inv.what == command::eval && optionoperand)
     std::rotate(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand),
                 operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand) + 1);
@@ -190,6 +201,7 @@ std::string helptext() {
       "       quintaro --eval FORM [--csv|--json|--plot FIELDS] NAME=FROM:TO[:STEP]...\n"
       "       quintaro --plot EXPR NAME=FROM:TO[:STEP]\n"
       "       quintaro --check FILE [--strict]\n"
+      "       quintaro --history [--json | --clear] [FORM]\n"
       "       quintaro OPTION\n"
       "A full-screen scientific calculator for text terminals. It runs the form\n"
       "FILE; without one, QUINTARO.FMT of the current folder, else of\n"
@@ -213,7 +225,8 @@ std::string helptext() {
   }
   text +=
       "\n"
-      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end.\n"
+      "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end;\n"
+      "PgUp, PgDn recall the results taken before, F2 lists them.\n"
       "\n"
       "Report faults to: " +
       std::string(faultaddress) + "\n";

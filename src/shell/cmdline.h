@@ -12,9 +12,11 @@ namespace quintaro {
 
 // What the command line asks for. From `json` on they are no commands of
 // their own but qualify one: `json`, `csv`, `raw` and `fields` --eval's
-// output (JSON, CSV, the values behind the formats, which fields), `strict`
-// --check (fail on a warning too), and the plot (of --eval's fields, or of an
-// expression on its own, `plot`) with its file and size.
+// output (JSON, CSV, the values behind the formats, which fields; JSON
+// --history's too), `strict` --check (fail on a warning too), `clear`
+// --history (forget), `fresh` a run (the form from its file alone), and the
+// plot (of --eval's fields, or of an expression on its own, `plot`) with its
+// file and size.
 enum class command : std::uint8_t {
   run,
   help,
@@ -24,10 +26,13 @@ enum class command : std::uint8_t {
   print,
   expression,
   eval,
+  history,
   plot,
   json,
   raw,
   strict,
+  clear,
+  fresh,
   csv,
   fields,
   svg,
@@ -42,6 +47,8 @@ struct invocation {
   bool json = false;
   bool raw = false;
   bool strict = false;
+  bool clear = false;  // --history --clear
+  bool fresh = false;  // the form from its file alone
   bool csv = false;
   std::optional<std::string> fields;  // --fields A,B
   std::optional<std::string> plot;    // --plot FIELD,... (with --eval) or EXPR
@@ -78,9 +85,13 @@ inline constexpr cmdoption options[] = {
      "print the value of EXPR ('-': one a line from stdin)"},
     {"", "--eval", command::eval, "FORM", false,
      "set fields NAME=VALUE, print every field of FORM"},
-    {"", "--json", command::json, "", false, "with --eval: print one JSON object instead"},
+    {"", "--json", command::json, "", false, "with --eval or --history: print JSON instead"},
     {"", "--raw", command::raw, "", false, "with --eval: print the values, not their formats"},
     {"", "--strict", command::strict, "", false, "with --check: fail on any warning too"},
+    {"", "--history", command::history, "", false,
+     "print the results taken (of FORM only, when given)"},
+    {"", "--clear", command::clear, "", false, "with --history: forget them instead"},
+    {"", "--fresh", command::fresh, "", false, "start the form from its file, not as kept"},
     {"", "--csv", command::csv, "", false, "with --eval: print the table of a sweep as CSV"},
     {"", "--fields", command::fields, "A,B", false, "with --eval: print only the fields A, B"},
     {"", "--plot", command::plot, "FIELDS", false,

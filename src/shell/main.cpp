@@ -31,6 +31,7 @@
 #include "shell/formcheck.h"
 #include "shell/formsearch.h"
 #include "shell/formwarnings.h"
+#include "shell/keptrun.h"
 #include "shell/lastwords.h"
 #include "shell/loadform.h"
 #include "shell/plotmode.h"
@@ -209,6 +210,10 @@ int interactive(const quintaro::invocation& inv) {
   if (!file) return exitstatus::cannotstart;
   const bool printing = inv.what == command::print;
 
+  std::vector<std::string> warnings;
+  formkeeper keeper = keeperfor(*file, inv.fresh, warnings);
+  for (const auto& line : warnings) tell(line);
+
   formdb db;
   std::string failure;
   // The form is read before the terminal is touched, so a bad form file
@@ -217,6 +222,7 @@ int interactive(const quintaro::invocation& inv) {
     tell(failure);
     return exitstatus::cannotstart;
   }
+  keeper.start(db);
 
   // With --print standard output is the result's; the screen and the keys
   // go to the controlling terminal.
@@ -235,7 +241,7 @@ int interactive(const quintaro::invocation& inv) {
   outcome out;
   try {
     console con(*terminal);
-    out = runprogram(db, con);
+    out = runprogram(db, con, &keeper);
   } catch (const fatalsignal& s) {
     out = {128 + s.signal, {}};
     if (!s.reason.empty()) out.messages.push_back(s.reason);
@@ -246,9 +252,27 @@ int interactive(const quintaro::invocation& inv) {
     return exitstatus::runerror;
   }
   terminal->restore();
+  // Every way out but a crash keeps the state: the signals that end the
+  // program come here as fatalsignal.
+  if (const auto bad = keeper.finish(db)) out.messages.push_back(*bad);
   for (const auto& line : out.messages) tell(line);
   if (!printing || out.status != exitstatus::ended) return out.status;
   return printout(out, *resultout);
+}
+
+// --history: the records, or forgets them with --clear.
+int historymode(const quintaro::invocation& inv) {
+  using namespace quintaro;
+  std::optional<std::string> file;
+  if (inv.file && !(file = formtorun(inv))) return exitstatus::cannotstart;
+  std::vector<std::string> warnings;
+  const historyreply reply = historycommand(file, inv.json, inv.clear, warnings);
+  for (const auto& line : warnings) tell(line);
+  if (!reply.error.empty()) {
+    tell(reply.error);
+    return reply.status;
+  }
+  return print(reply.out);
 }
 
 // Each command's mode; the options that only qualify others never reach here.
@@ -273,6 +297,7 @@ constexpr mode modes[] = {
     {quintaro::command::eval, evalmode},
     {quintaro::command::plot,
      [](const quintaro::invocation& inv) { return quintaro::plotexpressions(inv, tell); }},
+    {quintaro::command::history, historymode},
     {quintaro::command::run, interactive},
     {quintaro::command::print, interactive},
 };

@@ -25,7 +25,7 @@ bool isendkey(keyevent k) noexcept {
   return k == keyevent::of(keykind::esc) || k == keyevent::fkey(10);
 }
 
-std::optional<keyevent> runform(engine& e, statusmode mode) {
+std::optional<keyevent> runform(engine& e, statusmode mode, formkeeper* keeper) {
   e.db.setstatusmode(mode);
   drawstatus(e.db, e.con);
   showfields(e);
@@ -35,11 +35,18 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
   e.con.setcursor(first.row, first.col);
   setactfield(e, first.name);
   updatestatus(e.db, e.con);
+  if (keeper) keeper->started(e);
 
   for (;;) {
     // Overwrite, the starting mode, shows a block; insert a line.
     e.con.setcursorshape(e.db.insmode() ? cursorshape::line : cursorshape::block);
     e.con.showmark(e.db.insmode() ? insmark : std::string_view());
+    // A write that fails puts its note before the notes are shown.
+    if (keeper) {
+      keeper->changed(e.db);
+      keeper->tick(e);
+      e.con.wakeby(keeper->due());
+    }
     shownotes(e.notes, e.con);
     showfields(e);
     if (!e.con.keywaiting()) {
@@ -55,7 +62,7 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
       continue;
     }
     if (e.con.takecopyrequest()) {
-      copyactive(e);
+      if (copyactive(e) && keeper) keeper->copied(e);
       continue;
     }
     if (e.con.clickwaiting()) {
@@ -64,7 +71,11 @@ std::optional<keyevent> runform(engine& e, statusmode mode) {
     }
     const auto k = readkey(e.con);
     if (!k) continue;
-    if (!handlekey(e, *k)) continue;
+    if (keeper && keeper->recallkey(e, *k)) continue;
+    if (keeper) keeper->beforekey(e, *k);
+    const bool handled = handlekey(e, *k);
+    if (keeper) keeper->afterkey(e, *k, handled);
+    if (!handled) continue;
     updatestatus(e.db, e.con);
     if (isendkey(*k)) return k;
   }

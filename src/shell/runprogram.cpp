@@ -41,12 +41,12 @@ outcome stopwitherror(console& con, int number) {
 
 }  // namespace
 
-outcome runprogram(formdb& db, console& con) {
+outcome runprogram(formdb& db, console& con, formkeeper* keeper) {
   engine e{db, con};
   int error = 0;
   try {
     if (!openformwindow(e, "off")) return {exitstatus::cannotstart, {"no windowsize record"}};
-    const auto end = runform(e, "off");
+    const auto end = runform(e, "off", keeper);
     if (!end) return {exitstatus::cannotstart, {"no field record"}};
     outcome out;
     if (*end == keyevent::fkey(10)) out.result = shownactive(e);

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "formdb/formdb.h"
 #include "shell/exitstatus.h"
+#include "shell/formkeeper.h"
 
 namespace quintaro {
 
@@ -28,6 +29,7 @@ struct outcome {
 // Opens the form window and runs the form engine until it ends, through the
 // run-time error stop or Ctrl-C. A fatal signal propagates (fatalsignal),
 // except during the error stop, whose error it keeps for stderr.
-outcome runprogram(formdb& db, console& con);
+// A `keeper` keeps what the form holds (shell/formkeeper.h).
+outcome runprogram(formdb& db, console& con, formkeeper* keeper = nullptr);
 
 }  // namespace quintaro

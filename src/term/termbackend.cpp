@@ -305,6 +305,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
     if (blindminute && (!until || *blindminute < *until)) until = blindminute;
     const auto shapedeadline = shapes_.deadline();
     if (shapedeadline && (!until || *shapedeadline < *until)) until = shapedeadline;
+    if (idle && wakeby_ && (!until || *wakeby_ < *until)) until = wakeby_;
     int timeout = -1;
     if (until) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - clock::now()).count();
@@ -325,6 +326,7 @@ void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos curs
       break;
     }
     if (blindminute && clock::now() >= *blindminute) break;
+    if (idle && wakeby_ && clock::now() >= *wakeby_) break;
   }
   lastreturn_ = clock_.read();
 }

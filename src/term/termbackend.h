@@ -43,6 +43,9 @@ class termbackend final : public backend {
 
   void pollkeys(inputqueue& keys) override;
   void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override;
+  void wakeby(std::optional<std::chrono::steady_clock::time_point> until) override {
+    wakeby_ = until;
+  }
   void show(const screen& shown, screenpos cursor) override;
   void discardinput() override;
   bool copytoclipboard(std::string_view text) override;
@@ -89,6 +92,7 @@ class termbackend final : public backend {
   termoutput output_;
 
   cursorshapes shapes_;
+  std::optional<clock::time_point> wakeby_;  // an idle wait ends then
 
   // The terminal for output: opened again for the program alone, without
   // blocking, so that a write that waits for it can give up; else standard

@@ -55,6 +55,7 @@ ran runplain(const std::vector<std::string>& args, const fs::path& workdir,
   argv.push_back(nullptr);
   std::vector<std::string> envstore = terminalenv("", locale);
   envstore.push_back("XDG_CONFIG_HOME=" + confighome.string());
+  envstore = lastwins(envstore);
   std::vector<char*> envp;
   for (auto& e : envstore) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -214,6 +214,16 @@ std::vector<std::string> envwith(std::vector<std::string> env, const std::string
   return env;
 }
 
+// The terminal's environment, with the terminal database library unable to
+// load (the preloaded module comes before the sanitizer's runtime).
+std::vector<std::string> withoutlibrary() {
+  std::vector<std::string> env = terminalenv();
+  for (std::string& e : env)
+    if (e.starts_with("ASAN_OPTIONS=")) e += ":verify_asan_link_order=0";
+  env.push_back(std::string("LD_PRELOAD=") + QUINTARO_NOLIBRARY);
+  return env;
+}
+
 TEST(faultssurroundings, RefusesWithOneClearLineAndTouchesNothing) {
   const auto base = terminalenv("", "C.UTF-8");
   const surroundings rows[] = {
@@ -230,6 +240,8 @@ TEST(faultssurroundings, RefusesWithOneClearLineAndTouchesNothing) {
       // The terminal library gives up on such a name as on a missing
       // database; the line says so, which is at least not garbage.
       {"very long TERM", envwith(base, "TERM=" + std::string(5000, 'v')), true, true, "terminal"},
+      // Loaded when the terminal is set up, not at start.
+      {"terminal library missing", withoutlibrary(), true, true, "terminal database library"},
   };
   for (const surroundings& r : rows) {
     SCOPED_TRACE(r.label);
@@ -505,8 +517,11 @@ underlimit rununder(launch how, rlim_t limit) {
     return {true, "no room for the loader"};
   if (!broken.empty() || !crash.empty())
     return {false, "status " + std::to_string(status) + ", " + broken + crash + "\n" + t.dump()};
-  // The dynamic loader could not map a library: the program never ran.
-  if (status == 127 && t.errors().find("error while loading shared libraries") != std::string::npos)
+  // The dynamic loader could not map a library or set up the first
+  // thread's storage: the program never ran.
+  if (status == 127 &&
+      (t.errors().find("error while loading shared libraries") != std::string::npos ||
+       t.errors().find("cannot allocate TLS data structures") != std::string::npos))
     return {true, "no room for the libraries"};
   if (status == 2 && lines.size() == 1 && lines[0].rfind("quintaro: ", 0) == 0 &&
       t.output().empty())

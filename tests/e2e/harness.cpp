@@ -173,11 +173,47 @@ void diffflags(std::ostream& out, const char* group, tcflag_t before, tcflag_t a
 
 }  // namespace
 
+namespace {
+
+// The homes that terminalenv made, removed as the test process ends.
+class homes {
+ public:
+  homes() = default;
+  homes(const homes&) = delete;
+  homes& operator=(const homes&) = delete;
+  ~homes() {
+    // A child forked from this process leaves them to its parent.
+    if (getpid() != owner_) return;
+    std::error_code ignored;
+    for (const auto& p : made_) {
+      // A test may have made a folder read-only.
+      std::filesystem::permissions(p, std::filesystem::perms::owner_all, ignored);
+      std::filesystem::remove_all(p, ignored);
+    }
+  }
+  std::filesystem::path make() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quintaro-home-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    made_.emplace_back(pattern);
+    return made_.back();
+  }
+
+ private:
+  pid_t owner_ = getpid();
+  std::vector<std::filesystem::path> made_;
+};
+
+}  // namespace
+
 std::vector<std::string> terminalenv(std::string_view term, std::string_view locale) {
-  const char* home = std::getenv("HOME");
+  static homes made;
+  const std::filesystem::path home = made.make();
   std::vector<std::string> env = {
       "PATH=/usr/local/bin:/usr/bin:/bin",
-      std::string("HOME=") + (home != nullptr ? home : "/tmp"),
+      "HOME=" + home.string(),
+      "XDG_CONFIG_HOME=" + (home / "config").string(),
+      "XDG_STATE_HOME=" + (home / "state").string(),
       "ASAN_OPTIONS=detect_leaks=0",
       // No site-wide forms: whatever /etc/xdg or /usr/share hold, the tests
       // see only their own.
@@ -190,6 +226,17 @@ std::vector<std::string> terminalenv(std::string_view term, std::string_view loc
     env.push_back("LC_ALL=" + std::string(locale));
   }
   return env;
+}
+
+std::vector<std::string> lastwins(const std::vector<std::string>& env) {
+  std::vector<std::string> out;
+  for (auto it = env.rbegin(); it != env.rend(); ++it) {
+    const std::string name = it->substr(0, it->find('=') + 1);
+    if (std::none_of(out.begin(), out.end(),
+                     [&](const std::string& v) { return v.starts_with(name); }))
+      out.push_back(*it);
+  }
+  return {out.rbegin(), out.rend()};
 }
 
 std::ostream& operator<<(std::ostream& out, const colour& c) {
@@ -338,7 +385,7 @@ ptysession::ptysession(const launch& how) : rows_(how.rows), cols_(how.cols) {
     std::vector<char*> argv;
     for (auto& a : argstore) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> envstore = how.env;
+    std::vector<std::string> envstore = lastwins(how.env);
     std::vector<char*> envp;
     for (auto& e : envstore) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -65,9 +65,14 @@ struct launch {
 
 // A clean environment for a terminal program: PATH, HOME, TERM, LANG and
 // LC_ALL, site-wide form folders that do not exist, and ASAN_OPTIONS without leak checking (a
-// program ended by a signal cannot free its memory).
+// program ended by a signal cannot free its memory). HOME, XDG_CONFIG_HOME and XDG_STATE_HOME
+// are folders of their own for each call (removed when the test ends), so that no run reads or
+// writes the user's files or another run's.
 std::vector<std::string> terminalenv(std::string_view term = "xterm-256color",
                                      std::string_view locale = "C.UTF-8");
+// The environment as the program gets it: of two values of one name, the
+// later one (so a test adds a variable to override terminalenv's).
+std::vector<std::string> lastwins(const std::vector<std::string>& env);
 
 struct colour {
   bool isdefault = true;  // the terminal's default colour (no SGR colour set)

@@ -67,6 +67,10 @@ TEST(FormLine, LinesThatLoad) {
       {"blanks inside strings", R"(txtfield(0,0,5," a b "))", R"(txtfield(0,0,5," a b "))"},
       {"code page 437 bytes", "txtfield(0,0,3,\"\xC9\xCD\xBB\")"s,
        "txtfield(0,0,3,\"\xC9\xCD\xBB\")"s},
+      {"format", R"(format("Total","#,##0.00"))", R"(format("Total","#,##0.00"))"},
+      {"format with a quoted digit", R"(format("T","\\0 0.0%"))", R"(format("T","\0 0.0%"))"},
+      {"const", R"(const("rate","5 / 100"))", R"(const("rate","5 / 100"))"},
+      {"notab", R"(notab("Total"))", R"(notab("Total"))"},
   };
   for (const auto& c : cases) {
     const auto parsed = parseformline(c.line);
@@ -88,6 +92,9 @@ TEST(FormLine, LinesThatDoNotLoad) {
   using namespace std::string_literals;
   const badline cases[] = {
       {"empty line", "", "empty line"},
+      {"format without its code", R"(format("T"))", "expected ',' after the name"},
+      {"const with a blank before the text", R"(const("k", "1"))", "blank before the expression"},
+      {"notab with two names", R"(notab("a","b"))", "expected ')' after the name"},
       {"blank after notopline", "notopline ", "blank after the record name notopline"},
       {"blank after insmode", "insmode ", "blank after the record name insmode"},
       {"blank before the name", " insmode", "blank before the record name insmode"},

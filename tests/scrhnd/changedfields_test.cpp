@@ -10,6 +10,8 @@
 #include <string>
 
 #include "calc/formulas.h"
+#include "keyboard/keyevent.h"
+#include "scrhnd/dispatch.h"
 #include "scrhnd/formrig.h"
 #include "scrhnd/painting.h"
 
@@ -79,6 +81,46 @@ TEST(ChangedFields, EveryWholePassShowsWhatWritingEveryFieldShows) {
         ASSERT_EQ(kept->cells(row, 0, 70), fresh->cells(row, 0, 70))
             << "step " << step << " row " << row;
     }
+  }
+}
+
+// Random keys through the key dispatcher on a form whose fields lie on each
+// other (three deep, as on a form of more fields than the window has
+// places) and beside each other: after every key, the pass of an engine
+// that keeps its changes and a pass that writes every field, each on a
+// rig of its own that got the same keys.
+TEST(ChangedFields, KeysOnStackedFieldsShowWhatWritingEveryFieldShows) {
+  std::mt19937 rng(9);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const keyevent keys[] = {
+      keyevent::of(keykind::tab),  keyevent::of(keykind::btab), keyevent::of(keykind::del),
+      keyevent::of(keykind::bdel), keyevent::of(keykind::left), keyevent::of(keykind::right),
+      keyevent::of(keykind::ins),  keyevent::of(keykind::home), keyevent::of(keykind::end),
+      keyevent::of(keykind::cr),   keyevent::of(keykind::up),   keyevent::of(keykind::down)};
+  formrig kept, full;
+  for (formrig* r : {&kept, &full}) {
+    r->size(4, 30);
+    for (int i = 0; i < 9; ++i)
+      r->field("F" + std::to_string(i), fieldtype::str, (i % 3) / 2, (i % 3) * 5 - (i % 3) / 2 * 10,
+               i % 3 == 2 ? 7 : 5);
+    for (int i = 0; i < 9; i += 2) r->db.recordvalue("F" + std::to_string(i), std::to_string(i));
+    r->openform(4, 30);
+    r->db.setstatusmode("off");
+    showfields(r->e);
+    r->standon("F0", 0, 0);
+  }
+  for (int step = 0; step < 3000; ++step) {
+    const keyevent k = pick(0, 2) == 0
+                           ? keys[pick(0, 11)]
+                           : keyevent::character(static_cast<std::uint8_t>('0' + pick(0, 9)));
+    for (formrig* r : {&kept, &full}) {
+      handlekey(r->e, k);
+      if (r == &full) r->e.changes.markall();
+      showfields(r->e);
+    }
+    for (int row = 0; row < 3; ++row)
+      ASSERT_EQ(kept.cells(row, 0, 30), full.cells(row, 0, 30))
+          << "step " << step << " row " << row;
   }
 }
 

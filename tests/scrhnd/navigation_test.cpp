@@ -10,7 +10,9 @@
 
 #include "console/printers.h"
 #include "formdb/records.h"
+#include "scrhnd/dispatch.h"
 #include "scrhnd/formrig.h"
+#include "scrhnd/mouse.h"
 #include "scrhnd/valuestore.h"
 
 namespace quintaro {
@@ -442,6 +444,46 @@ TEST(NavigationIndex, WalksAndSearchesLandWhereTheStepwiseRulesLand) {
     }
     EXPECT_EQ(indexed.state(), steps.state()) << "form " << form << ", move " << move;
   }
+}
+
+}  // namespace
+}  // namespace quintaro
+
+namespace quintaro {
+namespace {
+
+// notab fields are passed over by every move but a click.
+TEST_F(Navigation, NotabFieldsArePassedOverButAClickReachesThem) {
+  add("a", 2, 10, 5);
+  add("skip", 2, 30, 5);
+  add("b", 2, 50, 5);
+  add("under", 4, 10, 5);
+  add("c", 6, 10, 5);
+  db.add({rec::notab{"skip"}});
+  db.add({rec::notab{"under"}});
+  standon("a", 2, 10);
+  walk(gonext, {
+                   {{2, 10}, "b", {2, 50}},
+                   {{2, 50}, "c", {6, 10}},
+               });
+  // Shift-Tab walks back over the tab stops only.
+  standon("c", 6, 10);
+  moved(goprev(e, 6, 10), "b", {2, 50});
+  // Down from a finds c, not the nearer notab field under it; right from a
+  // finds b beyond skip.
+  standon("a", 2, 10);
+  moved(handlekey(e, keyevent::of(keykind::down)), "c", {6, 10});
+  standon("a", 2, 10);
+  moved(goright(e), "b", {2, 50});
+  // End and Home: the last and the first tab stop.
+  moved(handlekey(e, keyevent::of(keykind::end)), "c", {6, 10});
+  db.add({rec::notab{"a"}});
+  moved(handlekey(e, keyevent::of(keykind::home)), "b", {2, 50});
+  EXPECT_EQ(db.firsttabstop(), 2u);
+  // A click still reaches a notab field.
+  EXPECT_TRUE(handleclick(e, {4, 11}));
+  EXPECT_EQ(active(), "under");
+  EXPECT_EQ(mb.bells(), 0);
 }
 
 }  // namespace

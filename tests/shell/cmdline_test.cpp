@@ -14,13 +14,15 @@ namespace {
 std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (const auto* bad = std::get_if<std::string>(&parsed)) return "error: " + *bad;
   const auto& inv = std::get<invocation>(parsed);
-  static constexpr const char* names[] = {"run",   "help", "version", "list", "check",
-                                          "print", "-e",   "eval",    "plot"};
+  static constexpr const char* names[] = {"run",   "help", "version", "list",    "check",
+                                          "print", "-e",   "eval",    "history", "plot"};
   std::string out = names[static_cast<int>(inv.what)];
   if (inv.file) out += " " + *inv.file;
   for (const auto& e : inv.expressions) out += " [" + e + "]";
   for (const auto& s : inv.settings) out += " {" + s + "}";
   if (inv.json) out += " json";
+  if (inv.clear) out += " clear";
+  if (inv.fresh) out += " fresh";
   if (inv.csv) out += " csv";
   for (const auto& [given, name] : {std::pair{&inv.fields, "fields"}, std::pair{&inv.plot, "plot"},
                                     std::pair{&inv.svg, "svg"}, std::pair{&inv.size, "size"}})
@@ -109,8 +111,8 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
       {{"--eval", "loan", "A"}, "error: argument 'A' is not NAME=VALUE"},
       {{"--eval"}, "error: option '--eval' needs a FORM"},
       {{"--eval", "loan", "--print"}, "error: options '--eval' and '--print' cannot be combined"},
-      {{"--json"}, "error: option '--json' goes only with '--eval'"},
-      {{"-e", "1", "--json"}, "error: option '--json' goes only with '--eval'"},
+      {{"--json"}, "error: option '--json' goes only with '--eval' or '--history'"},
+      {{"-e", "1", "--json"}, "error: option '--json' goes only with '--eval' or '--history'"},
       {{"--json=1", "--eval", "loan"}, "error: option '--json' takes no argument"},
       // An option that takes one argument is refused when given twice.
       {{"--eval", "x", "--eval", "y"}, "error: option '--eval' is given twice"},
@@ -137,6 +139,17 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
       {{"--svg", "a.svg", "--eval", "f"}, "error: option '--svg' goes only with '--plot'"},
       {{"--size", "9x9"}, "error: option '--size' goes only with '--plot'"},
       {{"--plot", "x", "-e", "1"}, "error: options '--expression' and '--plot' cannot be combined"},
+      // --history takes FORM as an operand, if any; --clear and --fresh qualify.
+      {{"--history"}, "history"},
+      {{"--history", "loan", "--json"}, "history loan json"},
+      {{"--clear", "--history", "loan"}, "history loan clear"},
+      {{"--history", "a", "b"}, "error: extra operand 'b'"},
+      {{"--clear"}, "error: option '--clear' goes only with '--history'"},
+      {{"--fresh", "loan"}, "run loan fresh"},
+      {{"--print", "--fresh"}, "print fresh"},
+      {{"--fresh", "--eval", "loan"}, "error: option '--fresh' goes only with a form that runs"},
+      {{"--history", "--eval", "loan"},
+       "error: options '--history' and '--eval' cannot be combined"},
   };
   for (const auto& r : rows) {
     std::string label;
