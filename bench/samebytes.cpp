@@ -27,8 +27,12 @@ namespace fs = std::filesystem;
 using namespace quintaro::e2e;
 using std::chrono::milliseconds;
 
-std::string run(const std::string& binary, const fs::path& form, const fs::path& home,
+std::string run(const std::string& binary, const fs::path& form, const fs::path& root,
                 std::uint64_t seed, int keys) {
+  // A home of its own for every run: nothing kept by one reaches the next.
+  static int runs = 0;
+  const fs::path home = root / std::to_string(++runs);
+  fs::create_directories(home);
   launch how;
   how.program = binary;
   how.args = {form.filename().string()};

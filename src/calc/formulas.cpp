@@ -58,9 +58,10 @@ class formulaloader {
   explicit formulaloader(const formdb& db) : db_(db), records_(db.formulas()) {
     // Every name looked up once, so a form of many fields and long formulas
     // loads in time linear in its size.
-    for (const rec::field& f : db.fields()) {
-      fields_.insert(f.name);
-      fieldnumber_.emplace(f.name, static_cast<std::uint32_t>(fieldnumber_.size()));
+    const auto all = db.fields();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      fields_.insert(all[k].name);
+      fieldnumber_.emplace(all[k].name, static_cast<std::uint32_t>(k));
     }
     // The field each formula fills, by name: the first formula for it.
     for (std::size_t i = 0; i < records_.size(); ++i)
@@ -174,6 +175,10 @@ class formulaloader {
       r.slots.push_back(std::get<std::uint32_t>(s));
     }
     code.stackdepth += r.slots.size();
+    rangereads_ += r.slots.size();
+    if (rangereads_ > maxrangereads)
+      return attext(records_[i], at,
+                    "the ranges read more than " + std::to_string(maxrangereads) + " fields");
     return std::nullopt;
   }
 
@@ -271,6 +276,7 @@ class formulaloader {
   std::unordered_map<std::string, std::uint32_t> slotof_;
   std::unordered_map<std::string_view, std::uint32_t> fieldnumber_;  // the first field of a name
   std::unordered_map<std::string, double> constants_;
+  std::size_t rangereads_ = 0;                   // the fields all ranges read, so far
   std::vector<compiledformula> codes_;           // by record
   std::vector<std::vector<std::size_t>> reads_;  // the formulas each record's formula reads
   std::shared_ptr<formulaprogram> program_ = std::make_shared<formulaprogram>();

@@ -16,6 +16,9 @@ namespace quintaro {
 
 // How many formula records a form may hold.
 inline constexpr std::size_t maxformulas = 1000;
+// How many fields the ranges of a form's formulas may read in all, which
+// bounds the time of a repaint.
+inline constexpr std::size_t maxrangereads = 100000;
 
 // A formula record the form cannot run, and where: its line and the line's
 // column (from 1).

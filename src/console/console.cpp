@@ -31,6 +31,7 @@ void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frame
       row + height - 1 > screen::rows - 1 || col + width - 1 > screen::cols - 1)
     throw runerror(errors::windowoutside);
   ++openings_;
+  unmark();
 
   if (framed) {
     const int bottom = row + height - 1;
@@ -59,6 +60,12 @@ void console::openwindow(int number, std::uint8_t screenattr, std::uint8_t frame
       screen_.at(w.inner.top + r, w.inner.left + c) = {' ', screenattr};
   windows_[number] = w;
   current_ = number;
+}
+
+void console::markfield(int row, int col, int length) {
+  checkspan(row, col, length);
+  const window& w = current();
+  screen_.setmarked(screenspan{w.inner.top + row, w.inner.left + col, length});
 }
 
 void console::selectwindow(int number) {
@@ -133,6 +140,12 @@ std::optional<int> console::lastrow() const noexcept {
   if (current_ < 1 || !windows_[current_]) return std::nullopt;
   const window& w = *windows_[current_];
   return w.inner.top + w.inner.height - (w.framed ? 0 : 1);
+}
+
+std::optional<int> console::lastcol() const noexcept {
+  if (current_ < 1 || !windows_[current_]) return std::nullopt;
+  const window& w = *windows_[current_];
+  return w.inner.left + w.inner.width - (w.framed ? 0 : 1);
 }
 
 void console::shownote(std::string_view text) {

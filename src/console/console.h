@@ -46,6 +46,10 @@ class console {
   windowpos getcursor() const noexcept;
   // The cursor's shape on the whole screen.
   void setcursorshape(cursorshape s) noexcept { screen_.setshape(s); }
+  // Names the active field's cells (row, col, length in the current
+  // window), which a display may mark; none after `unmark` or a new window.
+  void markfield(int row, int col, int length);
+  void unmark() noexcept { screen_.setmarked(std::nullopt); }
 
   // Characters only: the first `length` characters of the text, then blanks.
   void writefield(int row, int col, int length, std::string_view text);
@@ -115,6 +119,9 @@ class console {
   // The screen row of the current window's last line (its frame's bottom
   // line when it has one); none without a window.
   std::optional<int> lastrow() const noexcept;
+  // The screen column of the current window's right edge (its frame's
+  // when it has one); none without a window.
+  std::optional<int> lastcol() const noexcept;
 
   // The inner area of a window in screen coordinates.
   struct area {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace quintaro {
 
@@ -17,6 +18,14 @@ struct cell {
 // first, or a block over the whole cell.
 enum class cursorshape : std::uint8_t { line, block };
 
+// A run of cells on one row, in screen coordinates.
+struct screenspan {
+  int row = 0;
+  int col = 0;
+  int length = 0;
+  friend bool operator==(const screenspan&, const screenspan&) = default;
+};
+
 // The 25 by 80 text screen as the program sees it.
 class screen {
  public:
@@ -25,6 +34,9 @@ class screen {
 
   cursorshape shape() const noexcept { return shape_; }
   void setshape(cursorshape s) noexcept { shape_ = s; }
+  // The active field's cells, which a display may mark; none without one.
+  const std::optional<screenspan>& marked() const noexcept { return marked_; }
+  void setmarked(std::optional<screenspan> s) noexcept { marked_ = s; }
 
   cell& at(int row, int col) { return cells_[row * cols + col]; }
   const cell& at(int row, int col) const { return cells_[row * cols + col]; }
@@ -32,6 +44,7 @@ class screen {
  private:
   std::array<cell, rows * cols> cells_{};
   cursorshape shape_ = cursorshape::line;
+  std::optional<screenspan> marked_;
 };
 
 // Where the cursor stands, in screen coordinates.

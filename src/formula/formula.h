@@ -16,6 +16,8 @@ namespace quintaro {
 // Caps that keep a hostile formula bounded in time and memory.
 inline constexpr std::size_t maxformulalength = 1000;  // characters of one formula's text
 inline constexpr int maxformuladepth = 40;  // parentheses, calls, minus signs and powers nested
+// The longest text a formula makes; what & would join beyond it is left off.
+inline constexpr std::size_t maxformulatext = 32767;
 
 enum class formulaop : std::uint8_t {
   number,      // push numbers[arg]

@@ -277,7 +277,9 @@ std::optional<formulanoresult> laterstep(runstate& r, formulastep s) {
     }
     case formulaop::join: {
       const std::size_t right = --r.top;
-      r.textat(r.top - 1) += r.textat(right);
+      std::string& joined = r.textat(r.top - 1);
+      const std::string& more = r.textat(right);
+      joined.append(more, 0, maxformulatext - std::min(joined.size(), maxformulatext));
       break;
     }
     default:  // the aggregates

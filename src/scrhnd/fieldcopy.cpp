@@ -8,8 +8,12 @@ std::optional<std::string> shownactive(engine& e) {
   const auto f = e.db.activefieldrecord();
   if (!f) return std::nullopt;
   // The last repaint may have stopped before this field.
-  showfield(e, *f, readclock(e.con));
-  std::string text = e.con.readfield(f->row, f->col, f->length);
+  const clockface now = readclock(e.con);
+  showfield(e, *f, now);
+  // A number result's cells may hold it fitted ('#' where it has no room)
+  // or right-aligned: its whole shown text instead.
+  const fieldvalue v = valueof(e.db, readinputs(e.db, now), f->name, false);
+  std::string text = v.number && v.shown ? *v.shown : e.con.readfield(f->row, f->col, f->length);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }

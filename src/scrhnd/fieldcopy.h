@@ -12,8 +12,9 @@ namespace quintaro {
 // program only knows that the terminal was sent the text for its clipboard.
 inline constexpr std::string_view copiednote = " copy sent to the terminal ";
 
-// The active field's text as the screen shows it, trailing blanks cut; none
-// without an active field.
+// The active field's text as the screen shows it, trailing blanks cut (a
+// number result's whole text, formatted, which its cells may show fitted);
+// none without an active field.
 std::optional<std::string> shownactive(engine& e);
 
 // Puts the active field's shown text on the clipboard and notes it on the

@@ -133,6 +133,18 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
       *flag = true;
       continue;
     }
+    if (o->what == command::theme) {
+      std::optional<std::string_view> value;
+      if (valueat != std::string_view::npos)
+        value = arg.substr(valueat + 1);
+      else if (i + 1 < args.size())
+        value = args[++i];
+      if (!value) return "option " + named(name) + " needs a NAME";
+      if (*value != "classic" && *value != "terminal")
+        return "invalid theme " + named(*value) + " (classic or terminal)";
+      inv.theme = std::string(*value);
+      continue;
+    }
     std::optional<std::string>* qualifier = qualifierof(inv, o->what);
     if (qualifier == nullptr && inv.what != command::run && inv.what != o->what)
       return "options " + named(nameof(inv.what)) + " and " + named(o->longname) +
@@ -167,6 +179,8 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
     return "option '--clear' goes only with '--history'";
   if (inv.fresh && inv.what != command::run && inv.what != command::print)
     return "option '--fresh' goes only with a form that runs";
+  if (inv.theme && inv.what != command::run && inv.what != command::print)
+    return "option '--theme' goes only with the full-screen program";
   if (inv.what == command::eval && optionoperand)
     std::rotate(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand),
                 operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand) + 1);
@@ -226,7 +240,7 @@ std::string helptext() {
   text +=
       "\n"
       "Keys: Tab, arrows, Home, End move; Enter stores/recalls Memory; Esc, F10 end;\n"
-      "PgUp, PgDn recall the results taken before, F2 lists them.\n"
+      "PgUp, PgDn recall the results taken before, F2 lists them; F1 every key.\n"
       "\n"
       "Report faults to: " +
       std::string(faultaddress) + "\n";

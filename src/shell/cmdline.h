@@ -16,7 +16,7 @@ namespace quintaro {
 // --history's too), `strict` --check (fail on a warning too), `clear`
 // --history (forget), `fresh` a run (the form from its file alone), and the
 // plot (of --eval's fields, or of an expression on its own, `plot`) with its
-// file and size.
+// file and size; `theme` names the look of the full-screen program.
 enum class command : std::uint8_t {
   run,
   help,
@@ -33,6 +33,7 @@ enum class command : std::uint8_t {
   strict,
   clear,
   fresh,
+  theme,
   csv,
   fields,
   svg,
@@ -47,13 +48,14 @@ struct invocation {
   bool json = false;
   bool raw = false;
   bool strict = false;
-  bool clear = false;  // --history --clear
-  bool fresh = false;  // the form from its file alone
   bool csv = false;
   std::optional<std::string> fields;  // --fields A,B
   std::optional<std::string> plot;    // --plot FIELD,... (with --eval) or EXPR
   std::optional<std::string> svg;     // --svg FILE
   std::optional<std::string> size;    // --size COLSxROWS
+  bool clear = false;                 // --history --clear
+  bool fresh = false;                 // the form from its file alone
+  std::optional<std::string> theme;   // --theme: "classic" or "terminal"
 };
 
 // One option. `argument` names what the option takes ("" for none): what
@@ -92,6 +94,7 @@ inline constexpr cmdoption options[] = {
      "print the results taken (of FORM only, when given)"},
     {"", "--clear", command::clear, "", false, "with --history: forget them instead"},
     {"", "--fresh", command::fresh, "", false, "start the form from its file, not as kept"},
+    {"", "--theme", command::theme, "NAME", false, "the look: classic (the default) or terminal"},
     {"", "--csv", command::csv, "", false, "with --eval: print the table of a sweep as CSV"},
     {"", "--fields", command::fields, "A,B", false, "with --eval: print only the fields A, B"},
     {"", "--plot", command::plot, "FIELDS", false,

@@ -30,6 +30,7 @@ class warner {
     if (const auto* f = std::get_if<rec::field>(&r.kind)) fields_.push_back({*f, line});
     if (const auto* t = std::get_if<rec::txtfield>(&r.kind)) texts_.push_back({*t, line});
     if (const auto* v = std::get_if<rec::value>(&r.kind)) values_.push_back({*v, line});
+    if (const auto* n = std::get_if<rec::notab>(&r.kind)) notabs_.push_back({n->name, line});
   }
 
   std::vector<std::string> warnings(const formdb& db) {
@@ -37,6 +38,8 @@ class warner {
       if (f.length <= 0) warn(line, "field " + quoted(f.name) + " has no cells");
     sharedcells(db);
     for (const auto& [v, line] : values_) valuewarning(db, v, line);
+    for (const auto& [name, line] : notabs_)
+      if (!db.fieldof(name)) warn(line, "notab names no field: " + quoted(name));
     std::stable_sort(found_.begin(), found_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> out;
@@ -107,6 +110,7 @@ class warner {
   std::vector<std::pair<rec::field, long>> fields_;
   std::vector<std::pair<rec::txtfield, long>> texts_;
   std::vector<std::pair<rec::value, long>> values_;
+  std::vector<std::pair<std::string, long>> notabs_;
   std::vector<std::pair<long, std::string>> found_;
 };
 

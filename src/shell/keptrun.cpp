@@ -37,16 +37,15 @@ std::string formname(const std::string& file) {
   return name;
 }
 
-settings readuser(std::vector<std::string>& warnings) {
+}  // namespace
+
+settings usersettings(std::vector<std::string>& warnings) {
   settingsread got = readsettings(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   for (std::string& w : got.warnings) warnings.push_back(std::move(w));
   return got.values;
 }
 
-}  // namespace
-
-formkeeper keeperfor(const std::string& file, bool fresh, std::vector<std::string>& warnings) {
-  const settings s = readuser(warnings);
+formkeeper keeperfor(const std::string& file, bool fresh, const settings& s) {
   keeping how;
   how.restore = s.restore;
   how.history = s.history;
@@ -57,7 +56,7 @@ formkeeper keeperfor(const std::string& file, bool fresh, std::vector<std::strin
 
 historyreply historycommand(const std::optional<std::string>& file, bool json, bool clear,
                             std::vector<std::string>& warnings) {
-  const settings s = readuser(warnings);
+  const settings s = usersettings(warnings);
   const auto folder = statefolder();
   historyreply reply;
   if (!folder) return reply;

@@ -4,14 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings.h"
 #include "shell/formkeeper.h"
 
 namespace quintaro {
 
+// The user's settings (quintaro.conf); each bad line adds one warning.
+settings usersettings(std::vector<std::string>& warnings);
+
 // The keeper of a run of the form `file`, as the environment
-// ($XDG_STATE_HOME, $HOME) and the user's settings (quintaro.conf) say;
-// each bad line of the settings adds one warning.
-formkeeper keeperfor(const std::string& file, bool fresh, std::vector<std::string>& warnings);
+// ($XDG_STATE_HOME, $HOME) and the user's settings say.
+formkeeper keeperfor(const std::string& file, bool fresh, const settings& s);
 
 // --history: what goes to standard output, or a line for standard error and
 // the exit status.

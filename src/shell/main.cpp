@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "errors/errorline.h"
 #include "formdb/formdb.h"
 #include "installpaths.h"
+#include "settings/settings.h"
 #include "shell/cmdline.h"
 #include "shell/evalform.h"
 #include "shell/evaltable.h"
@@ -33,6 +35,7 @@
 #include "shell/formwarnings.h"
 #include "shell/keptrun.h"
 #include "shell/lastwords.h"
+#include "shell/listing.h"
 #include "shell/loadform.h"
 #include "shell/plotmode.h"
 #include "shell/printresult.h"
@@ -87,16 +90,17 @@ quintaro::formplaces places() {
                               std::getenv("XDG_DATA_DIRS"));
 }
 
-// --list: name, file and title, separated by tabs.
+// --list: name, file and title.
 std::string listing(const quintaro::formplaces& where) {
   // The titles in the user's character set, which only the locale tells.
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  std::string text;
+  std::vector<std::array<std::string, 3>> rows;
   for (const auto& f : quintaro::listforms(where))
-    text += quintaro::terminalsafe(f.name) + '\t' + quintaro::terminalsafe(f.file.string()) + '\t' +
-            quintaro::terminalsafe(quintaro::exporttext(f.title, utf8)) + '\n';
-  return text;
+    rows.push_back({quintaro::terminalsafe(f.name), quintaro::terminalsafe(f.file.string()),
+                    quintaro::terminalsafe(quintaro::exporttext(f.title, utf8))});
+  // Aligned for a person at a terminal; tabs for a program reading a pipe.
+  return quintaro::listlines(rows, isatty(STDOUT_FILENO) != 0);
 }
 
 // Standard output, which must take it all; a non-blocking one (a pipe a
@@ -211,7 +215,8 @@ int interactive(const quintaro::invocation& inv) {
   const bool printing = inv.what == command::print;
 
   std::vector<std::string> warnings;
-  formkeeper keeper = keeperfor(*file, inv.fresh, warnings);
+  const settings userset = usersettings(warnings);
+  formkeeper keeper = keeperfor(*file, inv.fresh, userset);
   for (const auto& line : warnings) tell(line);
 
   formdb db;
@@ -232,7 +237,10 @@ int interactive(const quintaro::invocation& inv) {
     return exitstatus::cannotstart;
   }
 
-  auto terminal = termbackend::open(failure);
+  // The settings file names a theme; the command line wins over it.
+  std::optional<std::string_view> theme = inv.theme;
+  if (!theme && userset.theme) theme = *userset.theme;
+  auto terminal = termbackend::open(failure, theme);
   if (!terminal) {
     tell(failure);
     return exitstatus::cannotstart;

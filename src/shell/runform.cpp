@@ -6,6 +6,7 @@
 #include "scrhnd/dispatch.h"
 #include "scrhnd/fieldcopy.h"
 #include "scrhnd/framenotes.h"
+#include "scrhnd/keyhelp.h"
 #include "scrhnd/mouse.h"
 #include "scrhnd/painting.h"
 #include "scrhnd/status/statusline.h"
@@ -38,7 +39,9 @@ std::optional<keyevent> runform(engine& e, statusmode mode, formkeeper* keeper) 
   if (keeper) keeper->started(e);
 
   for (;;) {
-    // Overwrite, the starting mode, shows a block; insert a line.
+    // Overwrite, the starting mode, shows the terminal's overwrite shape
+    // (an underline where the terminal said its style, else a block);
+    // insert the line shape (a bar, else an underline).
     e.con.setcursorshape(e.db.insmode() ? cursorshape::line : cursorshape::block);
     e.con.showmark(e.db.insmode() ? insmark : std::string_view());
     // A write that fails puts its note before the notes are shown.
@@ -48,6 +51,7 @@ std::optional<keyevent> runform(engine& e, statusmode mode, formkeeper* keeper) 
       e.con.wakeby(keeper->due());
     }
     shownotes(e.notes, e.con);
+    if (const auto f = e.db.activefieldrecord()) e.con.markfield(f->row, f->col, f->length);
     showfields(e);
     if (!e.con.keywaiting()) {
       // The next pass would paint the same screen: rest until a key or the
@@ -71,6 +75,10 @@ std::optional<keyevent> runform(engine& e, statusmode mode, formkeeper* keeper) 
     }
     const auto k = readkey(e.con);
     if (!k) continue;
+    if (*k == keyevent::fkey(1)) {
+      showkeys(e, mode);
+      continue;
+    }
     if (keeper && keeper->recallkey(e, *k)) continue;
     if (keeper) keeper->beforekey(e, *k);
     const bool handled = handlekey(e, *k);

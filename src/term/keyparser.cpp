@@ -272,6 +272,9 @@ void keyparser::complete(std::deque<std::uint8_t>& out) {
   const bool drop = dropping_;
   toground();
   if (opensstring(seq)) {
+    // No terminal sends Alt with a string of its own: the Esc before it is
+    // the Esc key, typed just before the terminal's reply came.
+    if (meta && !drop) out.push_back(esc);
     mode_ = mode::string;
     stringopener_ = seq.back();
     return;

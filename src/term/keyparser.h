@@ -31,7 +31,8 @@ namespace quintaro {
 // - A lone Esc is held until more bytes come or the caller calls `flush`
 //   after its Esc delay; `pending` says when a deadline is needed.
 // - Esc before a key string is Alt with that key (how rxvt and screen send
-//   Alt-F1); Esc before a character (Alt-letter) is dropped; Esc Esc is one Esc.
+//   Alt-F1); Esc before a character (Alt-letter) is dropped; Esc Esc is one
+//   Esc; Esc before a terminal string is the Esc key.
 // - A key string it does not know is dropped whole; so are mouse reports
 //   (after the mouse hook saw them) and bracketed-paste markers.
 // - The terminal's own strings (OSC, DCS, APC, PM, SOS: colour, clipboard and

@@ -51,9 +51,10 @@ bool sameminute(const clockreading& a, const clockreading& b) {
 
 }  // namespace
 
-std::unique_ptr<termbackend> termbackend::open(std::string& failure) {
+std::unique_ptr<termbackend> termbackend::open(std::string& failure,
+                                               std::optional<std::string_view> theme) {
   std::unique_ptr<termbackend> term(new termbackend());
-  if (!term->setup(failure)) {
+  if (!term->setup(failure, theme)) {
     term->restore();
     return nullptr;
   }
@@ -65,7 +66,7 @@ termbackend::~termbackend() {
   if (loaded_) releaseterminal();
 }
 
-bool termbackend::setup(std::string& failure) {
+bool termbackend::setup(std::string& failure, std::optional<std::string_view> theme) {
   if (isatty(STDIN_FILENO) == 0) {
     failure = "standard input is not a terminal";
     return false;
@@ -123,7 +124,7 @@ bool termbackend::setup(std::string& failure) {
   modes_ = termmodes::choose(caps, name, env.gnuscreen);
   if (clipboardpasses(env)) clipboardcap_ = caps.clipboard;
   utf8_ = env.utf8;
-  output_.setup(caps);
+  output_.setup(caps, choosetheme(theme, env));
   output_.writeto(outfd_, signals::stopfd());
   input_.setup(env.utf8);
   shapes_.setup(caps);
@@ -136,6 +137,9 @@ bool termbackend::setup(std::string& failure) {
   if (const std::string question = shapes_.ask(); !question.empty()) {
     output_.holdshapes();
     output_.prefix(question);
+    // Until it is answered, nothing of the shape to give back.
+    modes_.setoff(modename::cursor, shapes_.offunanswered());
+    input_.replyowed(true);
   }
   resize();
   armemergency();
@@ -177,7 +181,10 @@ void termbackend::restore() noexcept {
   emergency::disarm();
   if (active_) {
     active_ = false;
-    if (!suspended_) leave();
+    if (!suspended_) {
+      takeowedreply();
+      leave();
+    }
     // Not TCSADRAIN: a terminal that stopped reading must not hang the exit.
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   }
@@ -217,6 +224,7 @@ void termbackend::handlecontrols() {
 
 void termbackend::suspend() {
   emergency::disarm();
+  takeowedreply();
   leave();
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   suspended_ = true;
@@ -270,14 +278,35 @@ void termbackend::pollinput(inputqueue& keys, bool always) {
 }
 
 bool termbackend::learnshape() {
-  const auto got = shapes_.learn(input_.takecursorstyle(), clock::now());
+  const clock::time_point now = clock::now();
+  const auto got = shapes_.learn(input_.takecursorstyle(), now);
+  input_.replyowed(shapes_.owed(now));
   if (!got) return false;
   output_.setshapes(got->block, got->line);
-  if (got->off) {
-    modes_.setoff(modename::cursor, *got->off);
-    if (!suspended_) armemergency();
-  }
+  modes_.setoff(modename::cursor, got->off);
+  if (!suspended_) armemergency();
   return true;
+}
+
+void termbackend::takeowedreply() noexcept {
+  try {
+    const clock::time_point start = clock::now();
+    const auto until = shapes_.owedtill(input_.lastinput().value_or(start), start);
+    if (!until) return;
+    // What comes meanwhile is thrown away: the program is on its way out.
+    inputqueue gone;
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - clock::now()).count();
+      if (left <= 0) return;
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&in, 1, static_cast<int>(left)) <= 0 || (in.revents & POLLIN) == 0) return;
+      if (!input_.read(gone, true)) return;
+      gone.clear();
+      if (input_.takecursorstyle()) return;
+    }
+  } catch (...) {
+    // Out of memory for the bytes: the way out goes on without them.
+  }
 }
 
 void termbackend::waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) {

@@ -30,7 +30,9 @@ class termbackend final : public backend {
   // Takes over the terminal on standard input and output. Fails, with a
   // one-line reason, when either is not a terminal, TERM is unset or names
   // a terminal the database does not know or that cannot move the cursor.
-  static std::unique_ptr<termbackend> open(std::string& failure);
+  // `theme`: the look named by the user ("classic" or "terminal"), if any.
+  static std::unique_ptr<termbackend> open(std::string& failure,
+                                           std::optional<std::string_view> theme = std::nullopt);
 
   termbackend(const termbackend&) = delete;
   termbackend& operator=(const termbackend&) = delete;
@@ -56,7 +58,7 @@ class termbackend final : public backend {
   using clock = std::chrono::steady_clock;
 
   termbackend() = default;
-  bool setup(std::string& failure);
+  bool setup(std::string& failure, std::optional<std::string_view> theme);
 
   void handlesignals(bool wakeup);
   // Ctrl-C and Ctrl-Z typed.
@@ -68,6 +70,9 @@ class termbackend final : public backend {
   // Takes the terminal's answer to the question for its cursor style, or
   // gives up waiting for it; true when the cursor's shapes changed.
   bool learnshape();
+  // On the way out (or into a suspend): waits a little for a reply the
+  // terminal still owes, and takes it, so that the shell never reads it.
+  void takeowedreply() noexcept;
 
   // pollkeys, which asks the kernel at most every pollinterval unless `always`.
   void pollinput(inputqueue& keys, bool always);

@@ -168,6 +168,7 @@ termcaps termcaps::load(std::string_view termname) {
            {&t.bold, "bold"},
            {&t.blink, "blink"},
            {&t.rev, "rev"},
+           {&t.smul, "smul"},
            {&t.setaf, "setaf"},
            {&t.setab, "setab"},
            {&t.setf, "setf"},

@@ -14,7 +14,7 @@ struct termcaps {
   std::string cup, hpa, vpa, cuf, cub, cud, cuu, cuf1, cub1, cuu1, cr, clear, ed;
   // Video attributes and colours (ANSI order for setaf and setab, the PC's
   // order for setf and setb).
-  std::string sgr0, bold, blink, rev, setaf, setab, setf, setb, op;
+  std::string sgr0, bold, blink, rev, smul, setaf, setab, setf, setb, op;
   // The line-drawing set: switched on and off, enabled once at start, and
   // its letters with what the terminal draws for each (acsc).
   std::string smacs, rmacs, enacs, acsc;

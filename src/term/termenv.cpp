@@ -38,6 +38,11 @@ void dropcolours(termcaps& caps) noexcept {
   caps.colours = caps.pairs = 0;
 }
 
+termtheme choosetheme(std::optional<std::string_view> named, const termenv& env) noexcept {
+  if (named) return *named == "terminal" ? termtheme::terminal : termtheme::classic;
+  return env.nocolour ? termtheme::terminal : termtheme::classic;
+}
+
 bool clipboardpasses(const termenv& env) noexcept {
   return !env.gnuscreen || env.tmux;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "term/termcaps.h"
+#include "term/termstyle.h"
 
 namespace quintaro {
 
@@ -21,6 +25,11 @@ termenv readtermenv();
 // The terminal without its colours: the fields stand out in reverse
 // video, the rest in the terminal's own colours.
 void dropcolours(termcaps& caps) noexcept;
+
+// The look: the theme named (on the command line or in the settings) by
+// its name, "classic" or "terminal"; none named: `terminal` where the user
+// asks for no colour (no-color.org), else `classic`.
+termtheme choosetheme(std::optional<std::string_view> named, const termenv& env) noexcept;
 
 // Whether a clipboard sequence reaches the terminal the user sees: GNU
 // screen keeps it for its own terminal, a tmux inside it passes it on.

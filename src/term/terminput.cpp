@@ -84,8 +84,9 @@ void terminput::feed(const char* bytes, std::size_t count, inputqueue& keys) {
   if (!origin_) refuse(keys, before);
   // The Esc delay and the paste's time limit run from the last byte that came.
   const clock::time_point now = clock::now();
+  lastinput_ = now;
   if (parser_.pending() || paste_.holding())
-    escdeadline_ = now + escdelay;
+    escdeadline_ = now + (replyowed_ ? std::chrono::milliseconds(replyescdelay) : escdelay);
   else
     escdeadline_.reset();
   if (paste_.inpaste())

@@ -26,6 +26,11 @@ class terminput {
   // send a key's whole string at once, so this only has to cover a string
   // split on its way; short, so that Esc ends the program at once.
   static constexpr std::chrono::milliseconds escdelay{25};
+  // While the terminal owes a reply (a string that starts with Esc P), a
+  // lone Esc is held this long to see whether the P follows: a reply split
+  // on its way is taken whole, never as the Esc key. More than the 100 ms a
+  // split reply takes at worst, for a loaded machine.
+  static constexpr std::chrono::milliseconds replyescdelay{150};
   // How often a repaint may ask the kernel whether a key has come.
   static constexpr std::chrono::microseconds pollinterval{100};
   // A bracketed paste whose end marker has not come after this much
@@ -57,6 +62,10 @@ class terminput {
   // Drops what has arrived and anything held, and the rest of a key string
   // begun.
   void discard();
+  // Whether the terminal owes a reply, which holds a lone Esc longer.
+  void replyowed(bool owed) noexcept { replyowed_ = owed; }
+  // When the last bytes came from the terminal; none before any.
+  std::optional<clock::time_point> lastinput() const noexcept { return lastinput_; }
   // Where the screen's top-left cell stands on the terminal, for clicks;
   // none while a notice stands in its place, when clicks are dropped and
   // keys other than Esc refused.
@@ -102,6 +111,8 @@ class terminput {
   bool pasterefused_ = false;  // the paste under way began while keys were refused
   std::optional<int> cursorstyle_;
   std::optional<clock::time_point> escdeadline_;
+  std::optional<clock::time_point> lastinput_;
+  bool replyowed_ = false;
   clock::time_point nextpoll_{};
 };
 

@@ -15,12 +15,14 @@ struct extent {
 };
 
 // A cell that shows nothing of the form: a blank (character 0, 32 or 255)
-// on a black background, whatever its foreground or blink. The terminal
-// leaves such cells in its own colours. Inline: every update asks it of
-// hundreds of cells.
+// on a black background in the plain foreground (light grey or black),
+// whatever its blink. The terminal leaves such cells in its own colours; a
+// blank in another foreground is part of a band of text (the error stop's)
+// and is painted with it. Inline: every update asks it of hundreds of cells.
 inline bool looksempty(const cell& c) noexcept {
   const bool blank = c.ch == ' ' || c.ch == 0 || c.ch == 255;
-  return blank && (c.attr & 0x70) == 0;
+  const int fg = c.attr & 0x0f;
+  return blank && (c.attr & 0x70) == 0 && (fg == 7 || fg == 0);
 }
 
 // The part of the PC screen a terminal must show so that nothing visible is

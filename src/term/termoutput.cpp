@@ -11,6 +11,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "sys/writeall.h"
 #include "text/utf8text.h"
@@ -57,7 +58,22 @@ bool resetscolours(std::string_view sgr0) {
 
 }  // namespace
 
-void termoutput::setup(const termcaps& caps) {
+namespace {
+
+template <class Pen>
+Pen penfor(const cellstyle& st, bool linedraw) {
+  return Pen{static_cast<std::int8_t>(st.fg),
+             static_cast<std::int8_t>(st.bg),
+             st.bold,
+             st.blink,
+             st.reverse,
+             st.underline,
+             static_cast<std::int8_t>(linedraw && !st.hidden ? 1 : 0)};
+}
+
+}  // namespace
+
+void termoutput::setup(const termcaps& caps, termtheme theme) {
   caps_ = caps;
   // Room for a whole screen's update: no growing while one is made.
   out_.reserve(8192);
@@ -70,16 +86,20 @@ void termoutput::setup(const termcaps& caps) {
   cuu_ = paramcap(caps.cuu);
   const bool cancolour = !caps.setaf.empty() || !caps.setf.empty();
   colours_ = choosecolourmode(cancolour ? caps.colours : 0, cancolour ? caps.pairs : 0);
+  marks_ = markedstyle(cellstyle{}, theme).has_value();
   for (int a = 0; a < 256; ++a) {
-    const cellstyle st = stylefor(static_cast<std::uint8_t>(a), colours_);
+    const auto attr = static_cast<std::uint8_t>(a);
+    const cellstyle st =
+        theme == termtheme::terminal ? terminalstylefor(attr) : stylefor(attr, colours_);
     styles_[a] = st;
-    for (const bool linedraw : {false, true})
-      pens_[a][linedraw ? 1 : 0] = pen{static_cast<std::int8_t>(st.fg),
-                                       static_cast<std::int8_t>(st.bg),
-                                       st.bold,
-                                       st.blink,
-                                       st.reverse,
-                                       static_cast<std::int8_t>(linedraw && !st.hidden ? 1 : 0)};
+    const cellstyle marked = markedstyle(st, theme).value_or(st);
+    for (const bool linedraw : {false, true}) {
+      const std::size_t d = linedraw ? 1 : 0;
+      pens_[a][d] = penfor<pen>(st, linedraw);
+      markedpens_[a][d] = penfor<pen>(marked, linedraw);
+      cursorpens_[a][d] = penfor<pen>(cursorcellstyle(st, colours_, theme), linedraw);
+      markedcursorpens_[a][d] = penfor<pen>(cursorcellstyle(marked, colours_, theme), linedraw);
+    }
   }
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   // Whether the locale's character set has the character and the terminal
@@ -146,11 +166,14 @@ inline std::string_view termoutput::bytesof(const cell& c) const noexcept {
 }
 
 // Inline: the update's loop over the changed cells runs through it.
-inline void termoutput::putcell(int row, int col, const cell& c, bool apart) {
+inline void termoutput::putcell(int row, int col, const cell& c, look l) {
   const int r = origin_.row + row;
   const int k = origin_.col + col;
-  pen want = penof(c);
-  if (apart) want.reverse = !want.reverse;
+  const std::size_t d = linedraw_[c.ch] ? 1 : 0;
+  const pen& want = l == look::plain    ? penof(c)
+                    : l == look::marked ? (looksempty(c) ? penof(c) : markedpens_[c.attr][d])
+                    : lookat(row, col) == look::marked ? markedcursorpens_[c.attr][d]
+                                                       : cursorpens_[c.attr][d];
   // The common case: the next cell of a run, in the colours of the moment.
   if (cursorknown_ && r == row_ && k == col_ && k + 1 < terminal_.cols && pen_ && *pen_ == want) {
     const std::string_view bytes = bytesof(c);
@@ -182,7 +205,9 @@ void termoutput::present(const screen& shown, screenpos cursor, cursorshape shap
     const auto width = static_cast<std::size_t>(placed.cols) * sizeof(cell);
     // The cell drawn apart goes back to its own look when the cursor left it.
     if (apart_ && *apart_ != cursor)
-      putcell(apart_->row, apart_->col, last_.at(apart_->row, apart_->col));
+      putcell(apart_->row, apart_->col, last_.at(apart_->row, apart_->col),
+              lookat(apart_->row, apart_->col));
+    remark(shown, cursor);
     for (int r = 0; r < placed.rows; ++r) {
       const cell* now = &shown.at(r, 0);
       const cell* was = &last_.at(r, 0);
@@ -194,14 +219,15 @@ void termoutput::present(const screen& shown, screenpos cursor, cursorshape shap
           c += 4;
           continue;
         }
-        if (now[c] != was[c] && (r != cursor.row || c != cursor.col)) putcell(r, c, now[c]);
+        if (now[c] != was[c] && (r != cursor.row || c != cursor.col))
+          putcell(r, c, now[c], lookat(r, c));
         ++c;
       }
     }
   }
   if (!apart_ || *apart_ != cursor || !havelast_ ||
       shown.at(cursor.row, cursor.col) != last_.at(cursor.row, cursor.col))
-    putcell(cursor.row, cursor.col, shown.at(cursor.row, cursor.col), true);
+    putcell(cursor.row, cursor.col, shown.at(cursor.row, cursor.col), look::cursor);
   apart_ = cursor;
   last_ = shown;
   havelast_ = true;
@@ -228,10 +254,26 @@ void termoutput::redraw(const screen& shown, extent placed) {
   notice_.reset();
   placed_ = placed;
   apart_.reset();
+  marked_ = marks_ ? shown.marked() : std::nullopt;
   // The cleared screen is in the terminal's own colours already.
   for (int r = 0; r < placed.rows; ++r)
     for (int c = 0; c < placed.cols; ++c)
-      if (!looksempty(shown.at(r, c))) putcell(r, c, shown.at(r, c));
+      if (!looksempty(shown.at(r, c))) putcell(r, c, shown.at(r, c), lookat(r, c));
+}
+
+void termoutput::remark(const screen& shown, screenpos cursor) {
+  const std::optional<screenspan> now = marks_ ? shown.marked() : std::nullopt;
+  if (now == marked_) return;
+  const std::optional<screenspan> was = std::exchange(marked_, now);
+  // The cells that left the mark in their own look, those that came in
+  // marked; the rest of the update draws what changed besides.
+  for (const std::optional<screenspan>& span : {was, now}) {
+    if (!span) continue;
+    for (int c = span->col; c < span->col + span->length && c < placed_.cols; ++c) {
+      if (span->row >= placed_.rows || (span->row == cursor.row && c == cursor.col)) continue;
+      putcell(span->row, c, last_.at(span->row, c), lookat(span->row, c));
+    }
+  }
 }
 
 void termoutput::drawnotice(extent need) {
@@ -293,8 +335,9 @@ void termoutput::placecell(int r, int k, const pen& want, const cell& c) {
 
 void termoutput::topen(const pen& want) {
   if (pen_ && *pen_ == want) return;
-  pen cur = pen_.value_or(pen{-2, -2, true, true, true, -1});
-  if ((cur.bold && !want.bold) || (cur.blink && !want.blink) || (cur.reverse && !want.reverse)) {
+  pen cur = pen_.value_or(pen{-2, -2, true, true, true, true, -1});
+  if ((cur.bold && !want.bold) || (cur.blink && !want.blink) || (cur.reverse && !want.reverse) ||
+      (cur.underline && !want.underline)) {
     out_ += caps_.sgr0;
     cur = aftersgr0_;
   }
@@ -310,6 +353,7 @@ void termoutput::topen(const pen& want) {
   if (want.bold && !cur.bold) out_ += caps_.bold;
   if (want.blink && !cur.blink) out_ += caps_.blink;
   if (want.reverse && !cur.reverse) out_ += caps_.rev;
+  if (want.underline && !cur.underline) out_ += caps_.smul;
   if (want.fg >= 0 && want.fg != cur.fg) out_ += colourstring(false, want.fg & 15);
   if (want.bg >= 0 && want.bg != cur.bg) out_ += colourstring(true, want.bg & 15);
   if (want.acs != cur.acs) out_ += want.acs == 1 ? caps_.smacs : caps_.rmacs;
@@ -406,8 +450,10 @@ termoutput::hway termoutput::cheapest(int row, int from, int to) const {
   if (havelast_ && pen_ && first < to && first >= origin_.col) {
     std::size_t size = back ? caps_.cr.size() : 0;
     for (int k = first; k < to; ++k) {
-      // The cursor's cell is drawn apart: not the way to write over.
+      // The cursor's cell and a marked field are drawn apart: not the way
+      // to write over.
       if (apart_ && row - origin_.row == apart_->row && k - origin_.col == apart_->col) return best;
+      if (marked_ && lookat(row - origin_.row, k - origin_.col) == look::marked) return best;
       const cell& c = last_.at(row - origin_.row, k - origin_.col);
       if (penof(c) != *pen_) return best;
       size += bytesof(c).size();

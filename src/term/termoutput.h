@@ -23,18 +23,20 @@ namespace quintaro {
 // written whole leaves the terminal unknown: the next one draws every cell.
 // The used part of the screen (the form's window) stands centred in a
 // larger terminal; cells that look empty are never painted and keep the
-// terminal's own colours. The cell under the cursor is drawn in reverse, so
-// that it shows whatever colour the terminal gives its own cursor. A
-// terminal too small for the used part shows a notice naming both sizes
-// instead.
+// terminal's own colours. The cell under the cursor is drawn apart
+// (cursorcellstyle), so that it shows with any cursor the terminal draws
+// over it; in a theme that marks it, so is the active field the screen
+// names. A terminal too small for the used part shows a notice naming both
+// sizes instead.
 class termoutput {
  public:
   termoutput() = default;
   termoutput(const termoutput&) = delete;
   termoutput& operator=(const termoutput&) = delete;
 
-  // For the terminal described by `caps`, in the locale's character set.
-  void setup(const termcaps& caps);
+  // For the terminal described by `caps`, in the locale's character set,
+  // in `theme`.
+  void setup(const termcaps& caps, termtheme theme = termtheme::classic);
   // Where updates are written (standard output unless said), and what makes
   // a write that waits for the terminal give up.
   void writeto(int fd, int stopfd) noexcept {
@@ -83,6 +85,7 @@ class termoutput {
     bool bold = false;
     bool blink = false;
     bool reverse = false;
+    bool underline = false;
     std::int8_t acs = 0;
     // Bytes without padding, compared at once: every changed cell asks.
     friend bool operator==(const pen& a, const pen& b) noexcept {
@@ -95,7 +98,17 @@ class termoutput {
   void drawnotice(extent need);
   // A cell at screen coordinates: the next of a run at once, else by
   // placecell, which moves to the terminal's row and column first.
-  void putcell(int row, int col, const cell& c, bool apart = false);
+  enum class look : std::uint8_t { plain, marked, cursor };
+  void putcell(int row, int col, const cell& c, look l = look::plain);
+  // How the cell at screen coordinates is drawn, the cursor's aside.
+  look lookat(int row, int col) const noexcept {
+    return marked_ && row == marked_->row && col >= marked_->col &&
+                   col < marked_->col + marked_->length
+               ? look::marked
+               : look::plain;
+  }
+  // The marked field's cells drawn again where the mark moved.
+  void remark(const screen& shown, screenpos cursor);
   void placecell(int r, int k, const pen& want, const cell& c);
   void topen(const pen& want);
   void moveto(int row, int col);
@@ -129,6 +142,8 @@ class termoutput {
   colourmode colours_ = colourmode::mono;
   std::array<cellstyle, 256> styles_{};
   std::array<std::array<pen, 2>, 256> pens_{};  // by attribute, then line drawing
+  std::array<std::array<pen, 2>, 256> markedpens_{}, cursorpens_{}, markedcursorpens_{};
+  bool marks_ = false;  // the theme marks the active field
   std::array<std::string, 256> glyphbytes_{};
   std::array<bool, 256> linedraw_{};
   std::array<std::string, 16> fgcache_{}, bgcache_{};
@@ -154,6 +169,8 @@ class termoutput {
   int hungup_ = 0;
   // The cell drawn apart for the cursor, in screen coordinates.
   std::optional<screenpos> apart_;
+  // The active field drawn apart, where the theme marks it.
+  std::optional<screenspan> marked_;
 
   paramcap cup_, hpa_, vpa_, cuf_, cub_, cud_, cuu_;
 

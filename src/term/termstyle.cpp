@@ -56,4 +56,35 @@ cellstyle stylefor(std::uint8_t attr, colourmode mode) noexcept {
   return s;
 }
 
+cellstyle terminalstylefor(std::uint8_t attr) noexcept {
+  const int fg = attr & 0x0f;
+  const int bg = (attr >> 4) & 0x07;
+  cellstyle s;
+  s.hidden = fg == bg;
+  s.bold = (fg & 8) != 0;
+  s.underline = brightness[bg] > brightness[fg];
+  return s;
+}
+
+std::optional<cellstyle> markedstyle(const cellstyle& field, termtheme theme) noexcept {
+  if (theme != termtheme::terminal) return std::nullopt;
+  cellstyle s = field;
+  s.reverse = true;
+  s.underline = false;
+  return s;
+}
+
+cellstyle cursorcellstyle(const cellstyle& field, colourmode mode, termtheme theme) noexcept {
+  cellstyle s = field;
+  s.hidden = false;
+  if (theme == termtheme::classic && mode != colourmode::mono) {
+    s.fg = 0;
+    s.bg = mode == colourmode::sixteen ? 8 : 4;
+    s.bold = s.reverse = s.underline = false;
+    return s;
+  }
+  s.underline = s.bold = true;
+  return s;
+}
+
 }  // namespace quintaro

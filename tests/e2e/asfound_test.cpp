@@ -42,15 +42,16 @@ std::string nameof(const ::testing::TestParamInfo<terminalcase>& param) {
 class asfound : public ::testing::TestWithParam<terminalcase> {};
 
 // Where the entry has Ss it is used, and rxvt-unicode takes the xterm
-// sequence without it. The terminal's cursor is a steady bar: the shapes
-// are steady too, and the way out is that bar exactly, as the terminal
-// reported it when asked. The Linux console has its own.
+// sequence without it. The terminal's cursor is a steady block: the shapes
+// (an underline in overwrite, a bar in insert) are steady too, and the way
+// out is that block exactly, as the terminal reported it when asked. The
+// Linux console has its own (a block and an underline).
 INSTANTIATE_TEST_SUITE_P(
     terminals, asfound,
-    ::testing::Values(terminalcase{"xterm-256color", "\x1b[2 q", "\x1b[4 q", "\x1b[6 q"},
-                      terminalcase{"xterm", "\x1b[2 q", "\x1b[4 q", "\x1b[6 q"},
-                      terminalcase{"tmux-256color", "\x1b[2 q", "\x1b[4 q", "\x1b[6 q"},
-                      terminalcase{"rxvt-unicode-256color", "\x1b[2 q", "\x1b[4 q", "\x1b[6 q"},
+    ::testing::Values(terminalcase{"xterm-256color", "\x1b[4 q", "\x1b[6 q", "\x1b[2 q"},
+                      terminalcase{"xterm", "\x1b[4 q", "\x1b[6 q", "\x1b[2 q"},
+                      terminalcase{"tmux-256color", "\x1b[4 q", "\x1b[6 q", "\x1b[2 q"},
+                      terminalcase{"rxvt-unicode-256color", "\x1b[4 q", "\x1b[6 q", "\x1b[2 q"},
                       terminalcase{"linux", "\x1b[?6c", "\x1b[?2c", "\x1b[?0c"}),
     nameof);
 
@@ -158,7 +159,7 @@ TEST_P(asfound, NoColourIsRedefinedAndTheAlternateScreenIsEnteredOnce) {
 TEST_P(asfound, TheCursorShowsTheModeAndIsTheTerminalsOwnAfterwards) {
   scratchdir dir;
   launch how = calculator(dir, GetParam().term);
-  how.terminalsetup = "\x1b[6 q";
+  how.terminalsetup = "\x1b[2 q";
   ptysession t(how);
   const terminalkeys& k = keysof(GetParam().term);
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
@@ -184,13 +185,13 @@ TEST_P(asfound, TheCursorShowsTheModeAndIsTheTerminalsOwnAfterwards) {
 // so the kernel does not stop it: it comes back at once.)
 TEST(asfoundsuspend, EveryModeIsOffWhileSuspendedAndOnAgainAfter) {
   scratchdir dir;
-  // A steady bar, which the program learns before the Ctrl-Z (its steady
-  // block goes out once it has).
+  // A steady block, which the program learns before the Ctrl-Z (its steady
+  // underline goes out once it has).
   launch how = calculator(dir);
-  how.terminalsetup = "\x1b[6 q";
+  how.terminalsetup = "\x1b[2 q";
   ptysession t(how);
   ASSERT_TRUE(t.waituntil(
-      [&] { return calcshown(t) && t.output().find("\x1b[2 q") != std::string::npos; }, patience))
+      [&] { return calcshown(t) && t.output().find("\x1b[4 q") != std::string::npos; }, patience))
       << t.dump();
   const std::size_t before = t.output().size();
   t.send("\x1a");
@@ -203,10 +204,10 @@ TEST(asfoundsuspend, EveryModeIsOffWhileSuspendedAndOnAgainAfter) {
       << t.dump();
   const std::string since = t.output().substr(before);
   // cnorm, the cursor style the terminal reported, rmkx and rmcup, then smcup
-  // and the block again.
+  // and the underline again.
   std::size_t at = 0;
-  for (const char* step : {"\x1b[?25h", "\x1b[6 q", "\x1b[?1l", "\x1b[?1049l", "\x1b[?1049h",
-                           "\x1b[?1h", "\x1b[2 q"}) {
+  for (const char* step : {"\x1b[?25h", "\x1b[2 q", "\x1b[?1l", "\x1b[?1049l", "\x1b[?1049h",
+                           "\x1b[?1h", "\x1b[4 q"}) {
     const std::size_t found = since.find(step, at);
     ASSERT_NE(found, std::string::npos)
         << escapebytes(step) << " after " << at << " in " << escapebytes(since.substr(0, 200));

@@ -39,12 +39,12 @@ class scratchdir : public workdir {
 };
 
 // The emulator decodes UTF-8 exactly when the locale does, as a terminal
-// set up for that locale would. The terminal is the common 80x24, where the
-// shipped form (80x23) stands at the top left.
+// set up for that locale would. The terminal is 80x19, where the shipped
+// form (80x19) stands at the top left.
 inline launch calculator(const scratchdir& dir, std::string_view term = "xterm-256color",
                          std::string_view locale = "C.UTF-8") {
   launch how;
-  how.rows = 24;
+  how.rows = 19;
   how.program = QUINTARO_BINARY;
   how.workdir = dir.path();
   how.env = terminalenv(term, locale);
@@ -116,7 +116,7 @@ inline bool cursorat(const ptysession& t, position p) {
 // The whole first screen is there: the last fixed text of the form is
 // drawn, and the cursor, set at the end of the update, stands on FirstNo.
 inline bool calcshown(const ptysession& t) {
-  return t.contains("quit (F10: valid only)") && t.contains("Operand X") &&
+  return t.contains("F1 every key") && t.contains("Operand X") &&
          cursorat(t, calcfield("FirstNo").cell());
 }
 
@@ -153,6 +153,8 @@ struct terminalkeys {
       ctrlright;
   // Keys the calculator gives no meaning: each must change nothing.
   std::vector<std::string> meaningless;
+  // F1, which shows the keys' list and closes it again.
+  std::vector<std::string> f1;
 };
 
 inline const std::vector<terminalkeys>& allterminalkeys() {
@@ -172,7 +174,8 @@ inline const std::vector<terminalkeys>& allterminalkeys() {
       {"\x1b[21~"},
       {"\x1b[1;5D", "\x1bO5D"},
       {"\x1b[1;5C", "\x1bO5C"},
-      {"\x1bOP", "\x1bOQ", "\x1b[15~", "\x1b[23~", "\x1b[1;5H", "\x1b[5~", "\x1b[6~", "\x1b[1;5A"},
+      {"\x1bOQ", "\x1b[15~", "\x1b[23~", "\x1b[1;5H", "\x1b[5~", "\x1b[6~", "\x1b[1;5A"},
+      {"\x1bOP"},
   };
   static const std::vector<terminalkeys> all = [] {
     std::vector<terminalkeys> v;
@@ -194,7 +197,8 @@ inline const std::vector<terminalkeys>& allterminalkeys() {
                  {"\x1b[21~"},
                  {"\x1b[1;5D"},
                  {"\x1b[1;5C"},
-                 {"\x1bOP", "\x1b[15~", "\x1b[5~"}});
+                 {"\x1b[15~", "\x1b[5~"},
+                 {"\x1bOP"}});
     // The Linux console has no cursor key mode and sends Ctrl-arrows as
     // plain arrows; its F1 to F5 are ESC [ [ A to E, its Shift-Tab (in its
     // terminfo entry) ESC Tab.
@@ -211,7 +215,8 @@ inline const std::vector<terminalkeys>& allterminalkeys() {
                  {"\x1b[21~"},
                  {},
                  {},
-                 {"\x1b[[A", "\x1b[[B", "\x1b[[E", "\x1b[17~", "\x1b[5~"}});
+                 {"\x1b[[B", "\x1b[[E", "\x1b[17~", "\x1b[5~"},
+                 {"\x1b[[A"}});
     // rxvt: Home and End as CSI 7 and 8, Ctrl-arrows as SS3 lower case,
     // Ctrl-Home with its ^ form.
     v.push_back({"rxvt",
@@ -227,7 +232,8 @@ inline const std::vector<terminalkeys>& allterminalkeys() {
                  {"\x1b[21~"},
                  {"\x1bOd"},
                  {"\x1bOc"},
-                 {"\x1b[11~", "\x1b[7^", "\x1bOa", "\x1b[5~"}});
+                 {"\x1b[7^", "\x1bOa", "\x1b[5~"},
+                 {"\x1b[11~"}});
     return v;
   }();
   return all;

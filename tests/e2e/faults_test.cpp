@@ -302,7 +302,7 @@ TEST(faultssurroundings, WithoutUtf8DrawsInAsciiAndLineDrawing) {
     dir.putform("QUINTARO.FMT");
     launch how = quintaro(dir, "xterm-256color", r.locale);
     how.utf8 = r.emulatorutf8;
-    how.rows = 24;  // the shipped form at the top left
+    how.rows = 19;  // the shipped form at the top left
     ptysession t(how);
     ASSERT_TRUE(t.waituntil([&] { return calculatorshown(t); }, patience)) << t.dump();
     t.send("12\t3");

@@ -13,9 +13,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace quintaro::e2e {
 
@@ -891,6 +893,12 @@ termios ptysession::modes() const {
   termios t{};
   if (master_ >= 0) tcgetattr(master_, &t);
   return t;
+}
+
+std::size_t ptysession::unreadinput() const {
+  int n = 0;
+  if (slave_ < 0 || ioctl(slave_, FIONREAD, &n) != 0) return 0;
+  return static_cast<std::size_t>(n);
 }
 
 std::string ptysession::dump() const {

@@ -213,6 +213,10 @@ class ptysession {
   // program's side; still valid after the program ended).
   termios modes() const;
 
+  // The bytes written to the terminal that nobody has read yet: after the
+  // program's end, what the shell would read next.
+  std::size_t unreadinput() const;
+
   // Screen, cursor, state, standard error and the last output bytes, for
   // failure messages.
   std::string dump() const;

@@ -230,8 +230,9 @@ TEST_F(keeping, ARecordKeepsTheShownTextAndTheValueBehindAFormat) {
   open(t);
   t->send("2\t3");
   // A formatted number stands at the right of its cells.
-  shows(*t, "Quo",
-        std::string(static_cast<std::size_t>(calcfield("Quo").length) - 4, ' ') + "0.67");
+  ASSERT_TRUE(t->waituntil([&] { return fieldshown(*t, calcfield("Quo")).ends_with(" 0.67"); },
+                           patience))
+      << t->dump();
   t->send(std::string(secondnotomult) + "\t\r");  // Enter on Quo
   shows(*t, "Memory", "0.66666666667");
   ends(*t);

@@ -294,7 +294,7 @@ TEST_F(mousenothing, AClickOnALabelOrTheFrame) {
       {12, 79},
       {12, 0},
       {1, 20},   // the title
-      {20, 30},  // the lines about the keys
+      {17, 30},  // the line about the keys
   };
   for (const clickform& f : clickforms)
     for (const position& p : places)
@@ -356,8 +356,8 @@ TEST(mousebigterminal, TheScreenStandsCentredAndClicksFollowIt) {
   how.rows = 30;
   how.cols = 100;
   ptysession t(how);
-  // The shipped form is 80x23.
-  const position origin{(30 - 23) / 2, (100 - 80) / 2};
+  // The shipped form is 80x19.
+  const position origin{(30 - 19) / 2, (100 - 80) / 2};
   const auto at = [&](position p) { return position{p.row + origin.row, p.col + origin.col}; };
   const auto shownin = [&](const formfield& f) {
     std::string text;
@@ -368,8 +368,7 @@ TEST(mousebigterminal, TheScreenStandsCentredAndClicksFollowIt) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
   };
   ASSERT_TRUE(t.waituntil(
-      [&] { return t.contains("quit (F10: valid only)") && cursorat(t, at(firstno.cell())); },
-      patience))
+      [&] { return t.contains("F1 every key") && cursorat(t, at(firstno.cell())); }, patience))
       << t.dump();
   EXPECT_EQ(t.cellat(origin.row, origin.col).ch(), U'┌') << t.dump();
   for (const position p :
@@ -399,7 +398,7 @@ TEST(mousesmallterminal, AClickWhileTheSizeNoticeShowsDoesNothing) {
   t.send(sgrclick(secondno.cell(1)));
   // Nothing shows that the click was read; it must be, before the terminal grows.
   t.waituntil([] { return false; }, milliseconds(100));
-  t.resize(24, 80);
+  t.resize(19, 80);
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
   t.send("7");
   EXPECT_TRUE(t.waituntil(

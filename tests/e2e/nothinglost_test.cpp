@@ -69,7 +69,7 @@ class nothinglost : public smallformtest {
 void floodunread(ptysession& t, int resizes) {
   t.stopreading();
   for (int i = 0; i < resizes; ++i) {
-    t.resize(i % 2 == 0 ? 30 : 24, i % 2 == 0 ? 100 : 80);
+    t.resize(i % 2 == 0 ? 30 : 19, i % 2 == 0 ? 100 : 80);
     std::this_thread::sleep_for(milliseconds(15));
   }
 }
@@ -96,7 +96,7 @@ TEST(waiting, ANonBlockingTerminalReadLateEndsWithTheWholeScreenDrawn) {
 
   // The same screen as a run that was read all along.
   ptysession fresh(calculator(dir));
-  fresh.resize(24, 80);
+  fresh.resize(19, 80);
   ASSERT_TRUE(fresh.waituntil([&] { return calcshown(fresh); }, patience)) << fresh.dump();
   fresh.send("7");
   ASSERT_TRUE(

@@ -179,15 +179,15 @@ TEST(copy, CtrlInsPutsTheShownTextOnTheClipboardAndNotesItUntilTheNextKey) {
   scratchdir dir;
   ptysession t(calculator(dir));
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
-  const std::string frame = t.rowtext(22);
+  const std::string frame = t.rowtext(18);
   const formfield& sum = calcfield("Sum");
   ASSERT_TRUE(press(t, "6 Tab 4, Tab to Sum", "6\t4\t\t\t\t",
                     [&] { return cursorat(t, sum.cell()) && fieldshown(t, sum) == "10"; }));
   ASSERT_TRUE(press(t, "Ctrl-Ins on Sum", ctrlins, [&] { return t.contains(notetext); }));
   EXPECT_EQ(clipboardsequences(t), std::vector<std::string>{"\x1b]52;c;MTA=\a"});  // "10"
-  EXPECT_EQ(t.find(notetext)->row, 22) << "the note is on the frame's bottom line\n" << t.dump();
+  EXPECT_EQ(t.find(notetext)->row, 18) << "the note is on the frame's bottom line\n" << t.dump();
   ASSERT_TRUE(press(t, "Home", "\x1bOH", [&] { return cursorat(t, calcfield("FirstNo").cell()); }));
-  EXPECT_EQ(t.rowtext(22), frame) << "the note is gone at the next key\n" << t.dump();
+  EXPECT_EQ(t.rowtext(18), frame) << "the note is gone at the next key\n" << t.dump();
 
   const std::size_t before = t.output().size();
   ASSERT_TRUE(press(t, "Ctrl-Ins on the operand", ctrlins, [&] { return t.contains(notetext); }));

@@ -50,7 +50,7 @@ std::vector<std::vector<cell>> snapshot(const ptysession& t) {
   return cells;
 }
 
-constexpr const char* sizenotice = "this form needs 80x23";
+constexpr const char* sizenotice = "this form needs 80x19";
 
 // X = 6 and Y = 4 with every result shown: the screen and the cursor then.
 void settle6and4(ptysession& t, std::vector<std::vector<cell>>& screen, cursorstate& cursor) {
@@ -73,12 +73,12 @@ TEST(calcresize, TooSmallATerminalShowsANoticeAndGrowingBackRepaintsAll) {
   ASSERT_TRUE(t.waitfortext(sizenotice, patience)) << t.dump();
   ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
   EXPECT_FALSE(t.contains("Operand")) << "no broken picture of the form\n" << t.dump();
-  EXPECT_EQ(t.find("The terminal is 60x20; this form needs 80x23"), (position{9, (60 - 44) / 2}))
+  EXPECT_EQ(t.find("The terminal is 60x20; this form needs 80x19"), (position{9, (60 - 44) / 2}))
       << "centred\n"
       << t.dump();
   EXPECT_FALSE(t.cursor().visible) << t.dump();
 
-  t.resize(24, 80);
+  t.resize(19, 80);
   ASSERT_TRUE(t.waituntil(
       [&] { return screendiff(t, before).empty() && t.cursor() == cursorbefore; }, patience))
       << screendiff(t, before) << t.dump();
@@ -102,7 +102,7 @@ TEST(calcresize, KeysWhileTheNoticeShowsAreRefusedWithTheBell) {
   t.send("\x1b[A");
   ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
   EXPECT_TRUE(t.contains(sizenotice)) << t.dump();
-  t.resize(24, 80);
+  t.resize(19, 80);
   ASSERT_TRUE(t.waituntil(
       [&] { return screendiff(t, before).empty() && t.cursor() == cursorbefore; }, patience))
       << "a key acted on the hidden form\n"

@@ -188,8 +188,9 @@ TEST(faultssoak, RandomKeysLeaveMemoryFlatAndNothingBehind) {
         t.send(" ");
         stopped = true;
       } else {
-        // F5 may have left the plot window up: Esc closes it.
-        if (t.contains("wider narrower")) {
+        // F1, F2 or F5 may have left a window over the form (the keys, the
+        // history, a plot): Esc closes it.
+        for (int open = 0; open < 3 && (!calculatorshown(t) || t.contains(" Keys ")); ++open) {
           t.send("\x1b");
           t.waituntil([&] { return calculatorshown(t); }, patience);
         }

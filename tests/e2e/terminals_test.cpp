@@ -63,7 +63,7 @@ TEST_P(calcterminal, ShowsTheFormInBoxDrawingAndPcColours) {
     char32_t ch;
   };
   const glyphat glyphs[] = {
-      {0, 0, U'┌'},  {0, 79, U'┐'},  {22, 0, U'└'}, {22, 79, U'┘'}, {0, 40, U'─'},
+      {0, 0, U'┌'},  {0, 79, U'┐'},  {18, 0, U'└'}, {18, 79, U'┘'}, {0, 40, U'─'},
       {12, 0, U'│'}, {12, 79, U'│'}, {2, 39, U'┬'}, {5, 39, U'┼'},  {15, 39, U'┴'},
       {3, 39, U'│'}, {2, 1, U'─'},   {11, 2, U'π'},
   };
@@ -84,7 +84,7 @@ TEST_P(calcterminal, ShowsTheFormInBoxDrawingAndPcColours) {
   };
   const colourat colours[] = {
       {"frame: green on red", 0, 0, colour::ofindex(2), colour::ofindex(1)},
-      {"frame bottom right", 22, 79, colour::ofindex(2), colour::ofindex(1)},
+      {"frame bottom right", 18, 79, colour::ofindex(2), colour::ofindex(1)},
       {"inner area: light grey on blue", 16, 78, colour::ofindex(7), colour::ofindex(4)},
       {"label", 3, 2, colour::ofindex(7), colour::ofindex(4)},
       {"FirstNo: black on light grey", 3, 16, colour::ofindex(0), colour::ofindex(7)},
@@ -115,11 +115,11 @@ TEST_P(calcterminal, ShowsTheErrorStopInBrightWhite) {
   ASSERT_TRUE(t.waituntil([&] { return calcshown(t); }, patience)) << t.dump();
   t.send("1e200\t1e200");
   ASSERT_TRUE(t.waituntil(
-      [&] { return t.rowtext(22).starts_with("1023") && t.contains("Press the SPACE bar"); },
+      [&] { return t.rowtext(18).starts_with("1023") && t.contains("Press the SPACE bar"); },
       patience))
       << t.dump();
   ASSERT_TRUE(t.waitquiet(milliseconds(30), patience));
-  for (position p : {position{22, 0}, *t.find("Press the SPACE bar")}) {
+  for (position p : {position{18, 0}, *t.find("Press the SPACE bar")}) {
     cell c = t.cellat(p.row, p.col);
     EXPECT_EQ(c.bg, colour::ofindex(0)) << p.row << ',' << p.col << '\n' << t.dump();
     if (GetParam().sixteencolours) {
@@ -163,7 +163,7 @@ TEST_P(calcclocale, DrawsFramesWithLineDrawingAndTheRestInAscii) {
   };
   // The line-drawing set has the frame, the joins, the degree sign and pi.
   const glyphat glyphs[] = {
-      {0, 0, U'┌'},   {0, 79, U'┐'}, {22, 0, U'└'}, {22, 79, U'┘'}, {0, 40, U'─'}, {12, 0, U'│'},
+      {0, 0, U'┌'},   {0, 79, U'┐'}, {18, 0, U'└'}, {18, 79, U'┘'}, {0, 40, U'─'}, {12, 0, U'│'},
       {12, 79, U'│'}, {2, 39, U'┬'}, {5, 39, U'┼'}, {15, 39, U'┴'}, {11, 2, U'π'}, {14, 48, U'°'},
   };
   for (const auto& g : glyphs) {
@@ -348,6 +348,13 @@ TEST_P(calckeys, EveryKeyStringOfTheTerminalDoesItsWork) {
     ASSERT_TRUE(s.key("Home", home, f.cell(0)));
     ASSERT_TRUE(s.key(named("no effect", v), v + "7", "723", f.cell(1)));
     ASSERT_TRUE(s.key("1", std::string(home) + "1", "123", f.cell(1)));
+  }
+  // F1 shows the keys' list over the form and closes it again.
+  for (const auto& v : k.f1) {
+    t.send(v);
+    ASSERT_TRUE(t.waituntil([&] { return t.contains(" Keys "); }, patience)) << escapebytes(v);
+    ASSERT_TRUE(s.key(named("F1 again", v), v, "123", f.cell(1)));
+    EXPECT_FALSE(t.contains(" Keys ")) << t.dump();
   }
   EXPECT_EQ(t.bells(), static_cast<int>(k.f10.size())) << t.dump();
 

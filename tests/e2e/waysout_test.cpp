@@ -70,7 +70,7 @@ const wayout ways[] = {
      [](ptysession& t, const terminalkeys&) {
        send(t, "1e200\t1e200");
        ASSERT_TRUE(t.waituntil(
-           [&] { return t.rowtext(22).starts_with("1023") && t.contains("Press the SPACE bar"); },
+           [&] { return t.rowtext(18).starts_with("1023") && t.contains("Press the SPACE bar"); },
            patience))
            << t.dump();
        ASSERT_TRUE(t.waitquiet(milliseconds(50), patience));

@@ -232,6 +232,41 @@ TEST(writingforms, TextsRangesAndTheNewFunctions) {
   }
 }
 
+// A range runs over field records in file order: a name's second record
+// counts where it stands (with its name's value), and a range's ends are
+// the first records of their names.
+TEST(writingforms, ARangeRunsOverTheFileOrder) {
+  workdir dir;
+  dir.writeform(
+      "windowsize(8,40)\nfield(\"A\",real,0,0,8)\nfield(\"B\",real,1,0,8)\n"
+      "field(\"A\",real,2,0,8)\nfield(\"C\",real,3,0,8)\nfield(\"S\",real,4,0,8)\n"
+      "field(\"U\",real,5,0,8)\n"
+      "formula(\"S\",\"sum(B:C)\")\nformula(\"U\",\"sum(A:B)\")\n");
+  const ran got = runin(dir, {"--eval", "QUINTARO.FMT", "A=100", "B=2", "C=3"});
+  EXPECT_EQ(got.status, 0) << got.err;
+  EXPECT_EQ(lineof(got.out, "S"), "105");  // B, the second A, C
+  EXPECT_EQ(lineof(got.out, "U"), "102");  // the first A, B
+}
+
+// The ranges of a form read at most 100000 fields in all.
+TEST(writingforms, RangesAreBoundedInAll) {
+  workdir dir;
+  std::string form = "windowsize(8,40)\n";
+  for (int i = 0; i < 400; ++i) form += "field(\"F" + std::to_string(i) + "\",real,0,0,1)\n";
+  for (int i = 0; i < 251; ++i) {
+    const std::string s = "S" + std::to_string(i);
+    form += "field(\"" + s + "\",real,1,0,1)\nformula(\"" + s + "\",\"sum(F0:F399)\")\n";
+  }
+  dir.writeform(form);
+  const ran got = runin(dir, {"--check", "QUINTARO.FMT"});
+  EXPECT_EQ(got.status, 2);
+  EXPECT_EQ(got.err, "quintaro: QUINTARO.FMT:903:21: the ranges read more than 100000 fields\n");
+  // 250 of them are within the bound.
+  form.erase(form.rfind("field("));
+  dir.writeform(form);
+  EXPECT_EQ(runin(dir, {"--check", "QUINTARO.FMT"}).status, 0);
+}
+
 TEST(writingforms, FormulasRefusedAtLoad) {
   struct row {
     const char* record;
@@ -302,7 +337,8 @@ TEST(writingforms, CheckWarnsOfLayoutsThatCannotWork) {
       "value(\"A\",\"abc\")\n"
       "value(\"Nobody\",\"1\")\n"
       "value(\"B\",\"123456789\")\n"
-      "value(\"Memory\",\"5\")\n");
+      "value(\"Memory\",\"5\")\n"
+      "notab(\"Ghost\")\n");
   const std::string want =
       "quintaro: QUINTARO.FMT:3: warning: field 'Zero' has no cells\n"
       "quintaro: QUINTARO.FMT:5: warning: field 'C' shares cells with field 'B' (line 4)\n"
@@ -312,7 +348,8 @@ TEST(writingforms, CheckWarnsOfLayoutsThatCannotWork) {
       "form starts stuck in that field\n"
       "quintaro: QUINTARO.FMT:10: warning: the value for 'Nobody' names no field\n"
       "quintaro: QUINTARO.FMT:11: warning: the value for 'B' is longer than its field (9 "
-      "characters, 8 cells)\n";
+      "characters, 8 cells)\n"
+      "quintaro: QUINTARO.FMT:13: warning: notab names no field: 'Ghost'\n";
   const ran got = runin(dir, {"--check", "QUINTARO.FMT"});
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.err, want);
@@ -324,11 +361,22 @@ TEST(writingforms, CheckWarnsOfLayoutsThatCannotWork) {
   const ran clean = runin(dir, {"--check", "QUINTARO.FMT", "--strict"});
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.err, "");
-  const ran misplaced = runin(dir, {"--eval", "QUINTARO.FMT", "--strict"});
-  EXPECT_EQ(misplaced.status, 2);
-  EXPECT_EQ(misplaced.err,
-            "quintaro: option '--strict' goes only with '--check'\n"
-            "Try 'quintaro --help' for more information.\n");
+  struct misplacedrow {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  const misplacedrow misplaced[] = {
+      {{"--eval", "QUINTARO.FMT", "--strict"}, "option '--strict' goes only with '--check'"},
+      {{"--check", "QUINTARO.FMT", "--raw"}, "option '--raw' goes only with '--eval'"},
+      {{"--eval", "QUINTARO.FMT", "--raw", "--json"},
+       "options '--raw' and '--json' cannot be combined"},
+  };
+  for (const misplacedrow& m : misplaced) {
+    const ran refused = runin(dir, m.args);
+    EXPECT_EQ(refused.status, 2) << m.err;
+    EXPECT_EQ(refused.err, std::string("quintaro: ") + m.err +
+                               "\nTry 'quintaro --help' for more information.\n");
+  }
 }
 
 // On the screen: a number result longer than its cells keeps its value, on
@@ -348,6 +396,10 @@ TEST(writingforms, TheScreenFitsNumbersAndTabPassesOverNotab) {
       "field(\"Money\",real,4,0,6)\n"
       "field(\"Cut\",real,5,0,6)\n"
       "field(\"Last\",real,6,0,6)\n"
+      "field(\"Pct\",real,5,20,6)\n"
+      "formula(\"Pct\",\"FirstNo / 1e7\")\n"
+      "format(\"Pct\",\"0.0%\")\n"
+      "notab(\"Pct\")\n"
       "formula(\"Third\",\"FirstNo/3\")\n"
       "formula(\"Money\",\"FirstNo\")\n"
       "format(\"Money\",\"#,##0.00\")\n"
@@ -373,8 +425,9 @@ TEST(writingforms, TheScreenFitsNumbersAndTabPassesOverNotab) {
   EXPECT_EQ(at(1, 0, 10), "999999999 ");
   EXPECT_EQ(at(2, 0, 10), "1.2346E+14");  // 1.23455999877E+14
   EXPECT_EQ(at(3, 0, 6), "41152 ");
-  EXPECT_EQ(at(4, 0, 6), "######");  // 123,456.00 has no room
-  EXPECT_EQ(at(5, 0, 6), "1E+14 ");  // 1.23456E+14 at its best in 6 cells
+  EXPECT_EQ(at(4, 0, 6), "######");   // 123,456.00 has no room
+  EXPECT_EQ(at(5, 0, 6), "1E+14 ");   // 1.23456E+14 at its best in 6 cells
+  EXPECT_EQ(at(5, 20, 6), "  1.2%");  // a format that fits: at the right
   // Shift-Tab from Last walks back over the results to SecondNo; Home goes
   // to FirstNo, not to Note before it.
   t.presskey(VTERM_KEY_TAB, VTERM_MOD_SHIFT);
@@ -384,6 +437,7 @@ TEST(writingforms, TheScreenFitsNumbersAndTabPassesOverNotab) {
   t.send("9");
   ASSERT_TRUE(t.waituntil([&] { return at(3, 0, 6) == "307819"; }, patience)) << t.dump();
   EXPECT_EQ(at(0, 30, 6), "      ");
+  EXPECT_EQ(at(5, 20, 6), "  9.2%");
   t.send("\x1b");
   ASSERT_TRUE(t.waitexit(patience)) << t.dump();
 }

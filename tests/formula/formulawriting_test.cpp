@@ -148,3 +148,23 @@ TEST(Writing, AggregatesLeaveBlanksOut) {
 
 }  // namespace
 }  // namespace quintaro
+
+namespace quintaro {
+namespace {
+
+TEST(Writing, AJoinedTextIsCapped) {
+  // Two texts of 20000 make one of the cap's length.
+  auto compiled = compileformula("T & T");
+  ASSERT_TRUE(std::holds_alternative<compiledformula>(compiled));
+  const auto& f = std::get<compiledformula>(compiled);
+  const std::vector<std::string> shown = {std::string(20000, 'x')};
+  formulatexts texts;
+  texts.shown = shown;
+  const double values[] = {none};
+  std::vector<double> stack(f.stackdepth + 1);
+  ASSERT_TRUE(runformula(f, values, stack, nullptr, texts).has_value());
+  EXPECT_EQ(texts.result.size(), maxformulatext);
+}
+
+}  // namespace
+}  // namespace quintaro

@@ -36,6 +36,7 @@
 #include "numbers/formatreal.h"
 #include "numbers/parsereal.h"
 #include "scrhnd/engine.h"
+#include "scrhnd/keyhelp.h"
 #include "scrhnd/painting.h"
 #include "shell/errorstop.h"
 #include "shell/runform.h"
@@ -223,8 +224,11 @@ class checkingbackend : public memorybackend {
     console_ = &con;
   }
   void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override {
-    // The run-time error stop waits for its key in a window of its own.
-    if (console_->currentwindow() != errorwindownumber) checkstate(*session_, *console_, idle);
+    // The run-time error stop and F1's list of the keys wait for their keys
+    // in windows of their own.
+    const int current = console_->currentwindow();
+    if (current != errorwindownumber && current != keyhelpwindownumber)
+      checkstate(*session_, *console_, idle);
     ++session_->rests;
     memorybackend::waitkeys(keys, shown, cursor, idle);
   }

@@ -275,6 +275,7 @@ void scripted(const std::uint8_t* data, std::size_t size, std::uint64_t seed) {
     }
     if (text.empty()) continue;
     // The first byte may finish what came before (a lone Esc, Esc Esc).
+    const bool held = whole.pending();
     whole.feed(static_cast<std::uint8_t>(text[0]), a);
     const std::size_t start = a.size();
     const int clicksbefore = clicks;
@@ -283,8 +284,12 @@ void scripted(const std::uint8_t* data, std::size_t size, std::uint64_t seed) {
     switch (o.kind) {
       case piece::string:
       case piece::mouse:
-        FUZZ_REQUIRE(grown == 0, "a byte of a terminal string or mouse report was typed",
-                     printable(text) + "\n  in " + printable(stream));
+        // An Esc held before a terminal string is the Esc key, typed as the
+        // string begins.
+        FUZZ_REQUIRE(
+            grown == 0 || (o.kind == piece::string && held && grown == 1 && a[start] == 27),
+            "a byte of a terminal string or mouse report was typed",
+            printable(text) + "\n  in " + printable(stream));
         FUZZ_REQUIRE(!whole.pending(), "a terminal string held after its end", printable(text));
         if (o.kind == piece::string)
           FUZZ_REQUIRE(clicks == clicksbefore, "a terminal string was a click", printable(text));

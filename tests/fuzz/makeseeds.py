@@ -115,7 +115,7 @@ def formfile():
               'screen("s",' * depth + "insmode" + ")" * depth)
     shutil.copyfile(os.path.join(ROOT, "forms", "QUINTARO.FMT"),
                     os.path.join(CORPUS, "formfile", "file-shipped"))
-    for example in ("LOAN", "OHM", "TRIANGLE", "UNITS"):
+    for example in ("LOAN", "OHM", "TRIANGLE", "UNITS", "BUDGET"):
         shutil.copyfile(os.path.join(ROOT, "forms", "examples", example + ".FMT"),
                         os.path.join(CORPUS, "formfile", "file-example-" + example.lower()))
     shutil.copyfile(os.path.join(ROOT, "tests", "e2e", "forms", "minimal.fmt"),

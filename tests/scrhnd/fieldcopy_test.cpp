@@ -92,3 +92,20 @@ TEST_F(FieldCopy, NothingToCopyWithoutAnActiveField) {
 
 }  // namespace
 }  // namespace quintaro
+
+namespace quintaro {
+namespace {
+
+// A result too long for its cells shows fitted, but is copied whole.
+TEST_F(FieldCopy, CopiesANumberResultWholeWhereItsCellsShowItFitted) {
+  db.removevalues("FirstNo");
+  db.recordvalue("FirstNo", "123456789012345");  // Sum: 123456789012347 in 12 cells
+  showfields(e);
+  EXPECT_EQ(con.readfield(1, 20, 12), "1.234568E+14");
+  standon("Sum", 20);
+  EXPECT_TRUE(copyactive(e));
+  EXPECT_EQ(mb.copied(), (std::vector<std::string>{"1.2345678901E+14"}));
+}
+
+}  // namespace
+}  // namespace quintaro

@@ -23,6 +23,7 @@ std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (inv.json) out += " json";
   if (inv.clear) out += " clear";
   if (inv.fresh) out += " fresh";
+  if (inv.theme) out += " theme=" + *inv.theme;
   if (inv.csv) out += " csv";
   for (const auto& [given, name] : {std::pair{&inv.fields, "fields"}, std::pair{&inv.plot, "plot"},
                                     std::pair{&inv.svg, "svg"}, std::pair{&inv.size, "size"}})
@@ -139,6 +140,14 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
       {{"--svg", "a.svg", "--eval", "f"}, "error: option '--svg' goes only with '--plot'"},
       {{"--size", "9x9"}, "error: option '--size' goes only with '--plot'"},
       {{"--plot", "x", "-e", "1"}, "error: options '--expression' and '--plot' cannot be combined"},
+      {{"--theme", "terminal"}, "run theme=terminal"},
+      {{"--theme=classic", "--print", "loan"}, "print loan theme=classic"},
+      {{"calc.fmt", "--theme", "classic", "--theme=terminal"}, "run calc.fmt theme=terminal"},
+      {{"--theme", "dark"}, "error: invalid theme 'dark' (classic or terminal)"},
+      {{"--theme"}, "error: option '--theme' needs a NAME"},
+      {{"--theme=terminal", "-e", "1"},
+       "error: option '--theme' goes only with the full-screen program"},
+      {{"--theme", "terminal", "--help"}, "help"},
       // --history takes FORM as an operand, if any; --clear and --fresh qualify.
       {{"--history"}, "history"},
       {{"--history", "loan", "--json"}, "history loan json"},

@@ -75,7 +75,7 @@ TEST_F(ProgramTest, F10IsRefusedWhileTheActiveFieldIsInvalid) {
   mb.type("\t");                   // to Count
   mb.type("x");                    // an int field holding "x"
   mb.type(bytes({0, 68}));         // F10: refused, bell
-  mb.type(bytes({0, 59}));         // F1: no meaning
+  mb.type(bytes({0, 61}));         // F3: no meaning
   mb.type(bytes({0, 75, 0, 83}));  // Left, Del: the field is empty again
   mb.type(bytes({0, 68}));         // F10: accepted
   const auto k = runform(e, "off");
@@ -211,6 +211,11 @@ formdb calcform(std::initializer_list<const char*> names, const char* first, con
   return db;
 }
 
+std::string trimmed(std::string row) {
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
 TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
   formdb db = calcform({"FirstNo", "SecondNo", "Mult"}, "1e200", "1e200");
   memorybackend mb;
@@ -222,10 +227,12 @@ TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
   EXPECT_NE(out.messages[0].find("1023"), std::string::npos) << out.messages[0];
   EXPECT_EQ(out.messages[1], "Program interrupted");
   const screen& s = testing::display(con);
-  // On the bottom line of the form's window, inside what the form used.
-  EXPECT_EQ(testing::rowtext(s, 7).substr(0, 5), "1023 ");
-  EXPECT_EQ(testing::rowtext(s, 7).substr(5, 30).find("range") != std::string::npos, true);
-  EXPECT_EQ(s.at(7, 0).attr, 0x0F);
+  // On the bottom lines of the form's window, inside what the form used:
+  // the window (33 wide) is narrower than the message, which is wrapped.
+  EXPECT_EQ(trimmed(testing::rowtext(s, 6)), "1023 Arithmetic result out of");
+  EXPECT_EQ(trimmed(testing::rowtext(s, 7)), "range");
+  for (int c : {0, 4, 32}) EXPECT_EQ(s.at(6, c).attr, 0x0F) << "one band, blanks too: " << c;
+  EXPECT_EQ(s.at(6, 33).attr, 0x07) << "as wide as the window";
   EXPECT_EQ(testing::rowtext(s, 2).substr(0, 19), "Press the SPACE bar")
       << "below the cursor's row 1";
   EXPECT_EQ(s.at(2, 0).attr, 0x0F);
@@ -237,13 +244,42 @@ TEST(RunProgram, ARunTimeErrorEndsThroughTheErrorStop) {
 TEST(ErrorStop, PromptNeverCoversTheMessage) {
   memorybackend mb;
   console con(mb);
-  con.openwindow(81, 0x17, 0x42, 20, 0, 4, 30);  // cursor on screen row 21
+  con.openwindow(81, 0x17, 0x42, 20, 0, 4, 40);  // cursor on screen row 21
   mb.type(bytes({0, 72}));                       // an extended key is taken whole
   errorstop(con, errors::division);
   EXPECT_EQ(testing::rowtext(testing::display(con), 22).substr(0, 4), "1014");
   EXPECT_EQ(testing::rowtext(testing::display(con), 23).substr(0, 19), "Press the SPACE bar");
   EXPECT_EQ(testing::rowtext(testing::display(con), 24).substr(0, 19), "Program interrupted");
   EXPECT_FALSE(con.keywaiting());
+}
+
+// The message wrapped on a narrow window's bottom rows, the prompt below
+// the cursor where that is free, else just above the message.
+TEST(ErrorStop, ANarrowWindowWrapsTheMessageOnItsBottomRows) {
+  struct row {
+    const char* what;
+    int cursorrow;  // in the window
+    int promptrow;  // on the screen
+  };
+  // "Program interrupted" comes on the row below the prompt at the end.
+  for (const row& r :
+       {row{"prompt below the cursor", 1, 3}, row{"cursor above the message", 3, 4}}) {
+    SCOPED_TRACE(r.what);
+    memorybackend mb;
+    console con(mb);
+    con.openwindow(81, 0x17, 0x42, 0, 0, 7, 23);  // windowsize(4,20)
+    con.setcursor(r.cursorrow, 2);
+    mb.type(" ");
+    errorstop(con, errors::arithmetic);
+    const screen& s = testing::display(con);
+    if (r.promptrow == 3) {
+      EXPECT_EQ(trimmed(testing::rowtext(s, 5)), "1023 Arithmetic result");
+    }
+    EXPECT_EQ(trimmed(testing::rowtext(s, 6)), "out of range");
+    EXPECT_EQ(testing::rowtext(s, r.promptrow).substr(0, 19), "Press the SPACE bar");
+    EXPECT_EQ(s.at(6, 22).attr, 0x0F);
+    EXPECT_EQ(s.at(6, 23).attr, 0x07);
+  }
 }
 
 // A backend whose user presses Ctrl-C as soon as the program rests.

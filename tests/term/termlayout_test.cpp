@@ -23,7 +23,8 @@ TEST(TermLayoutTest, WhatCountsAsUsed) {
     bool used;
   } rows[] = {
       {"blank grey on black", {' ', 0x07}, false},
-      {"blank white on black", {' ', 0x0F}, false},
+      {"blank white on black, a band's", {' ', 0x0F}, true},
+      {"blank black on black", {' ', 0x00}, false},
       {"blinking blank on black", {' ', 0x87}, false},
       {"character 0", {0, 0x07}, false},
       {"character 255", {255, 0x07}, false},

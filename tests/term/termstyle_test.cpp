@@ -97,3 +97,61 @@ TEST(TermStyleTest, EveryAttributeHasColoursInRange) {
 
 }  // namespace
 }  // namespace quintaro
+
+namespace quintaro {
+namespace {
+
+// The cursor's cell against its field's look, for every look: in colour
+// and the classic theme its background differs from both colours of the
+// field, and so does its foreground (the background an inverting block
+// cursor shows); elsewhere underline and bold on the field's look.
+TEST(TermStyleTest, TheCursorsCellStandsApartFromItsField) {
+  struct row {
+    const char* what;
+    colourmode mode;
+    termtheme theme;
+  } rows[] = {{"sixteen colours", colourmode::sixteen, termtheme::classic},
+              {"eight colours", colourmode::eight, termtheme::classic},
+              {"no colour", colourmode::mono, termtheme::classic},
+              {"the terminal's look", colourmode::sixteen, termtheme::terminal}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const cellstyle field =
+        r.theme == termtheme::terminal ? terminalstylefor(0x70) : stylefor(0x70, r.mode);
+    const cellstyle marked = markedstyle(field, r.theme).value_or(field);
+    const cellstyle c = cursorcellstyle(marked, r.mode, r.theme);
+    if (r.theme == termtheme::classic && r.mode != colourmode::mono) {
+      EXPECT_FALSE(c.reverse) << "never by reverse video";
+      EXPECT_NE(c.bg, field.bg);
+      EXPECT_NE(c.bg, field.fg);
+      EXPECT_NE(c.fg, field.bg);
+      EXPECT_NE(c.fg, c.bg);
+    } else {
+      EXPECT_TRUE(c.underline && c.bold);
+      EXPECT_EQ(c.reverse, marked.reverse);
+      EXPECT_EQ(c.fg, -1);
+      EXPECT_EQ(c.bg, -1);
+    }
+  }
+}
+
+TEST(TermStyleTest, TheTerminalsLookUsesItsOwnColoursOnly) {
+  for (int a = 0; a < 256; ++a) {
+    const cellstyle s = terminalstylefor(static_cast<std::uint8_t>(a));
+    EXPECT_EQ(s.fg, -1);
+    EXPECT_EQ(s.bg, -1);
+    EXPECT_FALSE(s.reverse);
+    EXPECT_FALSE(s.blink);
+  }
+  EXPECT_TRUE(terminalstylefor(0x70).underline) << "a field";
+  EXPECT_FALSE(terminalstylefor(0x17).underline) << "the form's texts";
+  EXPECT_FALSE(terminalstylefor(0x42).underline) << "the frame";
+  EXPECT_TRUE(terminalstylefor(0x0F).bold) << "bright";
+  EXPECT_EQ(markedstyle(terminalstylefor(0x70), termtheme::classic), std::nullopt);
+  const auto active = markedstyle(terminalstylefor(0x70), termtheme::terminal);
+  ASSERT_TRUE(active);
+  EXPECT_TRUE(active->reverse && !active->underline);
+}
+
+}  // namespace
+}  // namespace quintaro
