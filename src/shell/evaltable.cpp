@@ -55,7 +55,10 @@ std::variant<sweeptable, evalrefusal> sweeptable::open(const tablerequest& r) {
         return refuse("field " + quoted(field->field) + " is swept twice");
     // Every value is typed only once it is known to fit, so that a refused
     // one writes no row.
-    for (std::size_t k = 0; k < sw.count; ++k)
+    // A real field as wide as the longest number text takes every one.
+    const bool takesall = field->type == fieldtype::real &&
+                          (field->memory || field->length >= static_cast<int>(realtext::capacity));
+    for (std::size_t k = 0; k < sw.count && !takesall; ++k)
       if (auto bad = formevaluation::refusal(*field, sw.text(k).view())) return refuse(*bad);
     t.sweeps_.push_back(sw);
     t.swept_.push_back(*field);
