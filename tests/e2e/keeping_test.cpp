@@ -230,8 +230,8 @@ TEST_F(keeping, ARecordKeepsTheShownTextAndTheValueBehindAFormat) {
   open(t);
   t->send("2\t3");
   // A formatted number stands at the right of its cells.
-  ASSERT_TRUE(t->waituntil([&] { return fieldshown(*t, calcfield("Quo")).ends_with(" 0.67"); },
-                           patience))
+  ASSERT_TRUE(
+      t->waituntil([&] { return fieldshown(*t, calcfield("Quo")).ends_with(" 0.67"); }, patience))
       << t->dump();
   t->send(std::string(secondnotomult) + "\t\r");  // Enter on Quo
   shows(*t, "Memory", "0.66666666667");
