@@ -131,6 +131,8 @@ std::variant<compiledformula, formulaerror> compileformula(std::string_view text
 // in it is refused as unknown. Its text is UTF-8 (a form's formulas are
 // code page 437), which only the naming of a bad character tells.
 std::variant<compiledformula, formulaerror> compileexpression(std::string_view text);
+// The same with its names kept, for a caller that binds them (a plot's sweep).
+std::variant<compiledformula, formulaerror> compilenamedexpression(std::string_view text);
 
 // Why a run had no result.
 enum class formulanoresult : std::uint8_t {

@@ -453,6 +453,10 @@ std::variant<compiledformula, formulaerror> compileformula(std::string_view text
   return compiletext(text, false);
 }
 
+std::variant<compiledformula, formulaerror> compilenamedexpression(std::string_view text) {
+  return compiletext(text, true);
+}
+
 std::variant<compiledformula, formulaerror> compileexpression(std::string_view text) {
   auto compiled = compiletext(text, true);
   if (const auto* f = std::get_if<compiledformula>(&compiled); f && !f->names.empty())

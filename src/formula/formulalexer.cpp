@@ -103,8 +103,9 @@ std::string describe(const token& t, bool utf8) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
   std::string out = std::string("unexpected character ") + name;
-  // A control (C0, DEL, C1) is named by its number alone.
-  if (ch < 32 || (ch >= 127 && ch < 160)) return out;
+  // A control (C0, DEL, C1) is named by its number alone; so is every
+  // character of a form, whose messages hold printable ASCII only.
+  if (!utf8 || ch < 32 || (ch >= 127 && ch < 160)) return out;
   out += " '";
   appendutf8(ch, out);
   return out + "'";

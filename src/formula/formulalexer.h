@@ -64,9 +64,10 @@ class lexer {
   bool utf8_ = false;
 };
 
-// A bad token as a message names it: a character as U+XXXX with its glyph
-// ("unexpected character U+03C0 'π'", none for a control), in UTF-8 when
-// `utf8` and else a code page 437 byte; a byte that is no UTF-8 by its value.
+// A bad token as a message names it: a character as U+XXXX, with its glyph
+// in UTF-8 text ("unexpected character U+03C0 'π'", none for a control), a
+// code page 437 byte by its code point alone (a form's messages are ASCII);
+// a byte that is no UTF-8 by its value.
 std::string describe(const token& t, bool utf8 = false);
 
 }  // namespace quintaro::formulaparts

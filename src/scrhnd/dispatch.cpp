@@ -9,6 +9,7 @@
 #include "calc/fieldaction.h"
 #include "scrhnd/lineinp/lineedit.h"
 #include "scrhnd/navigation.h"
+#include "scrhnd/plotwindow.h"
 #include "scrhnd/status/statusline.h"
 #include "scrhnd/valuestore.h"
 
@@ -181,6 +182,8 @@ bool movekey(engine& e, keyevent k) {
 }  // namespace
 
 bool handlekey(engine& e, keyevent k) {
+  if (k.kind == keykind::char_ || k.kind == keykind::del || k.kind == keykind::bdel)
+    if (const auto f = activeinput(e.db)) e.lasttyped = std::string(f->name);
   switch (k.kind) {
     case keykind::char_:
       if (const auto f = activeinput(e.db)) return typechar(e, *f, k);
@@ -217,6 +220,7 @@ bool handlekey(engine& e, keyevent k) {
     case keykind::esc:
       return true;
     case keykind::fkey:
+      if (k.payload == 5) return plotkey(e);
       return k.payload == 10 && !badvalue(e);
     default:
       // The rest move the cursor, or have no rule.

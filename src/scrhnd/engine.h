@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/console.h"
 #include "formdb/formdb.h"
@@ -34,6 +35,8 @@ struct engine {
   changedfields changes{};
   // What the bottom frame line says, shown with each pass of the main loop.
   framenotes notes{};
+  // The input field typed into last, which the plot key plots against.
+  std::optional<std::string> lasttyped{};
 };
 
 }  // namespace quintaro

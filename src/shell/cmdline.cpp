@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace quintaro {
@@ -22,6 +24,8 @@ bool* flagof(invocation& inv, command c) {
       return &inv.clear;
     case command::fresh:
       return &inv.fresh;
+    case command::csv:
+      return &inv.csv;
     default:
       return nullptr;
   }
@@ -43,6 +47,46 @@ std::string_view nameof(command c) {
 // Standard error makes the user's own texts printable.
 std::string named(std::string_view text) {
   return "'" + std::string(text) + "'";
+}
+
+// Where a qualifying option keeps its argument; none for the commands.
+std::optional<std::string>* qualifierof(invocation& inv, command c) {
+  switch (c) {
+    case command::fields:
+      return &inv.fields;
+    case command::plot:
+      return &inv.plot;
+    case command::svg:
+      return &inv.svg;
+    case command::size:
+      return &inv.size;
+    default:
+      return nullptr;
+  }
+}
+
+// What the qualifying options go with, once every argument is read.
+std::optional<std::string> qualifierfault(const invocation& inv) {
+  const bool eval = inv.what == command::eval;
+  if (inv.json && inv.csv) return "options '--json' and '--csv' cannot be combined";
+  if (inv.raw && inv.json) return "options '--raw' and '--json' cannot be combined";
+  if (inv.strict && inv.what != command::check) return "option '--strict' goes only with '--check'";
+  if (inv.json && !eval && inv.what != command::history)
+    return "option '--json' goes only with '--eval' or '--history'";
+  for (const auto& [given, name] :
+       {std::pair{inv.json, "--json"}, std::pair{inv.csv, "--csv"}, std::pair{inv.raw, "--raw"},
+        std::pair{inv.fields.has_value(), "--fields"}}) {
+    if (!given) continue;
+    if (!eval && std::string_view(name) != "--json")
+      return "option " + named(name) + " goes only with '--eval'";
+    if (inv.plot) return "options " + named(name) + " and '--plot' cannot be combined";
+  }
+  if (inv.plot && inv.what != command::eval && inv.what != command::plot)
+    return "options " + named(nameof(inv.what)) + " and '--plot' cannot be combined";
+  for (const auto& [given, name] :
+       {std::pair{inv.svg.has_value(), "--svg"}, std::pair{inv.size.has_value(), "--size"}})
+    if (given && !inv.plot) return "option " + named(name) + " goes only with '--plot'";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -101,10 +145,14 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
       inv.theme = std::string(*value);
       continue;
     }
-    if (inv.what != command::run && inv.what != o->what)
+    std::optional<std::string>* qualifier = qualifierof(inv, o->what);
+    if (qualifier == nullptr && inv.what != command::run && inv.what != o->what)
       return "options " + named(nameof(inv.what)) + " and " + named(o->longname) +
              " cannot be combined";
-    inv.what = o->what;
+    if (o->what != command::expression && !o->argument.empty() &&
+        (qualifier ? qualifier->has_value() : inv.what == o->what))
+      return "option " + named(o->longname) + " is given twice";
+    if (qualifier == nullptr) inv.what = o->what;
     if (o->argument.empty()) continue;
     std::optional<std::string_view> value;
     if (valueat != std::string_view::npos)
@@ -115,17 +163,18 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
     if (o->what == command::expression) {
       if (!value) return "option " + named(name) + " needs an " + std::string(o->argument);
       inv.expressions.emplace_back(*value);
+    } else if (qualifier) {
+      if (!value) return "option " + named(name) + " needs " + std::string(o->argument);
+      *qualifier = std::string(*value);
     } else if (value) {
       optionoperand = operands.size();
       operands.push_back(*value);
     }
     // Otherwise the FILE given elsewhere (before it, or after --) is the option's.
   }
-  if (inv.json && inv.what != command::eval && inv.what != command::history)
-    return "option '--json' goes only with '--eval' or '--history'";
-  if (inv.raw && inv.what != command::eval) return "option '--raw' goes only with '--eval'";
-  if (inv.raw && inv.json) return "options '--raw' and '--json' cannot be combined";
-  if (inv.strict && inv.what != command::check) return "option '--strict' goes only with '--check'";
+  // --plot alone plots an expression over the sweeps that follow.
+  if (inv.plot && inv.what == command::run) inv.what = command::plot;
+  if (auto bad = qualifierfault(inv)) return std::move(*bad);
   if (inv.clear && inv.what != command::history)
     return "option '--clear' goes only with '--history'";
   if (inv.fresh && inv.what != command::run && inv.what != command::print)
@@ -135,17 +184,19 @@ std::variant<invocation, std::string> parsecommandline(std::span<const std::stri
   if (inv.what == command::eval && optionoperand)
     std::rotate(operands.begin(), operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand),
                 operands.begin() + static_cast<std::ptrdiff_t>(*optionoperand) + 1);
-  // -e takes no FILE; --eval takes its settings after its FORM.
-  const std::size_t files = inv.what == command::expression ? 0 : 1;
+  // -e and a plot of its own take no FILE; --eval takes its settings after its FORM.
+  const bool sweeps = inv.what == command::eval || inv.what == command::plot;
+  const std::size_t files = inv.what == command::expression || inv.what == command::plot ? 0 : 1;
   for (std::size_t k = files; k < operands.size(); ++k) {
-    if (inv.what != command::eval) return "extra operand " + named(operands[k]);
+    if (!sweeps) return "extra operand " + named(operands[k]);
     if (operands[k].find('=') == std::string_view::npos)
       return "argument " + named(operands[k]) + " is not NAME=VALUE";
     inv.settings.emplace_back(operands[k]);
   }
   if (files == 1 && !operands.empty()) inv.file = std::string(operands.front());
   for (const cmdoption& o : options)
-    if (o.what == inv.what && !o.argument.empty() && o.what != command::expression && !inv.file)
+    if (o.what == inv.what && !o.argument.empty() && o.what != command::expression &&
+        o.what != command::plot && !inv.file)
       return "option " + named(o.longname) + " needs a " + std::string(o.argument);
   if (shown) {
     invocation immediate;
@@ -161,6 +212,8 @@ std::string helptext() {
       "       quintaro --print [FILE]\n"
       "       quintaro -e EXPR...\n"
       "       quintaro --eval FORM [--json|--raw] [NAME=VALUE]...\n"
+      "       quintaro --eval FORM [--csv|--json|--plot FIELDS] NAME=FROM:TO[:STEP]...\n"
+      "       quintaro --plot EXPR NAME=FROM:TO[:STEP]\n"
       "       quintaro --check FILE [--strict]\n"
       "       quintaro --history [--json | --clear] [FORM]\n"
       "       quintaro OPTION\n"

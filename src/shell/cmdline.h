@@ -10,12 +10,13 @@
 
 namespace quintaro {
 
-// What the command line asks for.
-// `json`, `raw`, `strict`, `clear` and `fresh` are no commands of their own:
-// they ask --eval or --history for JSON, --eval for the values behind the
-// formats, --check to fail on a warning, --history to forget, and a run to
-// start from the form file alone;
-// `theme` names the look of the full-screen program.
+// What the command line asks for. From `json` on they are no commands of
+// their own but qualify one: `json`, `csv`, `raw` and `fields` --eval's
+// output (JSON, CSV, the values behind the formats, which fields; JSON
+// --history's too), `strict` --check (fail on a warning too), `clear`
+// --history (forget), `fresh` a run (the form from its file alone), and the
+// plot (of --eval's fields, or of an expression on its own, `plot`) with its
+// file and size; `theme` names the look of the full-screen program.
 enum class command : std::uint8_t {
   run,
   help,
@@ -25,32 +26,43 @@ enum class command : std::uint8_t {
   print,
   expression,
   eval,
+  history,
+  plot,
   json,
   raw,
   strict,
-  history,
   clear,
   fresh,
   theme,
+  csv,
+  fields,
+  svg,
+  size,
 };
 
 struct invocation {
   command what = command::run;
   std::optional<std::string> file;       // a path or a form's name; none: QUINTARO.FMT
   std::vector<std::string> expressions;  // -e, in order; "-" for standard input
-  std::vector<std::string> settings;     // --eval's NAME=VALUE operands, in order
+  std::vector<std::string> settings;     // --eval's and --plot's NAME=VALUE operands, in order
   bool json = false;
   bool raw = false;
   bool strict = false;
-  bool clear = false;                // --history --clear
-  bool fresh = false;                // the form from its file alone
-  std::optional<std::string> theme;  // --theme: "classic" or "terminal"
+  bool csv = false;
+  std::optional<std::string> fields;  // --fields A,B
+  std::optional<std::string> plot;    // --plot FIELD,... (with --eval) or EXPR
+  std::optional<std::string> svg;     // --svg FILE
+  std::optional<std::string> size;    // --size COLSxROWS
+  bool clear = false;                 // --history --clear
+  bool fresh = false;                 // the form from its file alone
+  std::optional<std::string> theme;   // --theme: "classic" or "terminal"
 };
 
 // One option. `argument` names what the option takes ("" for none): what
 // follows '=' after the long name (or the short name itself), or the next
 // argument unless that is "--", or else (a FILE or FORM) the one given
-// elsewhere. An EXPR is one more expression, so its option may repeat. An
+// elsewhere. An EXPR is one more expression, so its option may repeat; any
+// other option with an argument is refused when given twice. An
 // `immediate` option is carried out instead of everything else, once every
 // argument has been read and is sound.
 struct cmdoption {
@@ -83,6 +95,12 @@ inline constexpr cmdoption options[] = {
     {"", "--clear", command::clear, "", false, "with --history: forget them instead"},
     {"", "--fresh", command::fresh, "", false, "start the form from its file, not as kept"},
     {"", "--theme", command::theme, "NAME", false, "the look: classic (the default) or terminal"},
+    {"", "--csv", command::csv, "", false, "with --eval: print the table of a sweep as CSV"},
+    {"", "--fields", command::fields, "A,B", false, "with --eval: print only the fields A, B"},
+    {"", "--plot", command::plot, "FIELDS", false,
+     "plot --eval's FIELDS (or alone an EXPR) over a sweep"},
+    {"", "--svg", command::svg, "FILE", false, "with --plot: write the plot to FILE as SVG"},
+    {"", "--size", command::size, "COLSxROWS", false, "with --plot: the size of the plot"},
 };
 
 // The arguments after the program's name: what to do, or one line saying

@@ -1,5 +1,6 @@
 #include "shell/evalform.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -10,6 +11,7 @@
 #include "calc/formulas.h"
 #include "errors/errorline.h"
 #include "errors/runerror.h"
+#include "numbers/parsereal.h"
 #include "scrhnd/valuestore.h"
 #include "shell/exitstatus.h"
 #include "shell/formcheck.h"
@@ -22,11 +24,6 @@
 
 namespace quintaro {
 
-namespace {
-
-// A text from the command line as the form holds text: UTF-8 beyond ASCII
-// in code page 437, like a form file's. None, with the reason in `why`, when
-// a character has no form there or is a control, which no key types.
 std::optional<std::string> typedtext(std::string_view arg, std::string& why) {
   std::string text(arg);
   if (ismultibyteutf8(arg)) {
@@ -47,6 +44,8 @@ std::optional<std::string> typedtext(std::string_view arg, std::string& why) {
   return text;
 }
 
+namespace {
+
 std::string_view typename_(fieldtype type) {
   switch (type) {
     case fieldtype::int_:
@@ -59,35 +58,17 @@ std::string_view typename_(fieldtype type) {
   return "a text";
 }
 
-// Sets one NAME=VALUE, or says why it cannot.
-std::optional<std::string> setfield(formdb& db, std::string_view setting) {
-  const std::size_t equals = setting.find('=');
-  std::string why;
-  const auto name = typedtext(setting.substr(0, equals), why);
-  if (!name) return "no field " + quoted(setting.substr(0, equals));
-  const std::string& field = *name;
-  const std::string shown = "field " + quoted(field);
-  const auto text = typedtext(setting.substr(equals + 1), why);
-  if (!text) return shown + ": " + why;
-  const std::string& value = *text;
-  const auto record = db.fieldof(field);
-  const auto calc = calcfieldof(field);
-  // The memory is there whether the form shows it or not.
-  const bool memory = calc == calcfield::memory;
-  if (!record && !memory) return "no field " + quoted(field);
-  if ((calc && !memory) || db.hasformula(field)) return shown + " is computed and cannot be set";
-  const fieldtype type = record ? record->type : fieldtype::real;
-  if (!value.empty() && !typeok(type, value))
-    return shown + " takes " + std::string(typename_(type)) + ", not " + quoted(value);
-  // Typing stops at the field's last cell; the memory is never typed into.
-  if (!memory && value.size() > static_cast<std::size_t>(record->length))
-    return shown + " holds " + std::to_string(record->length) + " characters, not " +
-           std::to_string(value.size());
-  storevalue(db, field, value);
-  return std::nullopt;
+bool isascii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 128) return false;
+  return true;
 }
 
-void jsonstring(std::string_view text, std::string& out) {
+}  // namespace
+
+void jsonstring(std::string_view cp437, std::string& out) {
+  const std::string converted = isascii(cp437) ? std::string() : exporttext(cp437, true);
+  const std::string_view text = isascii(cp437) ? cp437 : std::string_view(converted);
   out += '"';
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
@@ -106,33 +87,137 @@ void jsonstring(std::string_view text, std::string& out) {
   out += '"';
 }
 
-}  // namespace
-
-std::variant<std::vector<shownfield>, evalrefusal> evalform(const std::string& file,
-                                                            std::span<const std::string> settings,
-                                                            const clockface& now) {
+std::variant<std::unique_ptr<formevaluation>, evalrefusal> formevaluation::open(
+    const std::string& file) {
   if (auto bad = checkform(file)) return evalrefusal{exitstatus::cannotstart, std::move(*bad)};
-  formdb db;
+  std::unique_ptr<formevaluation> e(new formevaluation);
+  e->file_ = file;
   std::string failure;
-  if (!loadform(file, db, failure)) return evalrefusal{exitstatus::cannotstart, failure};
-  for (const std::string& s : settings)
-    if (auto bad = setfield(db, s)) return evalrefusal{exitstatus::cannotstart, file + ": " + *bad};
-  std::vector<shownfield> shown;
-  try {
-    evaluateformulas(db);
-    const calcinputs in = readinputs(db, now);
-    for (const rec::field& f : db.fields()) {
-      fieldvalue v = valueof(db, in, f.name);
-      std::string text = v.shown.value_or(std::string());
-      std::string raw = v.raw.value_or(std::string());
-      text.erase(text.find_last_not_of(' ') + 1);
-      raw.erase(raw.find_last_not_of(' ') + 1);
-      shown.push_back({f.name, std::move(text), std::move(raw)});
+  if (!loadform(file, e->db_, failure)) return evalrefusal{exitstatus::cannotstart, failure};
+  return e;
+}
+
+std::variant<settablefield, std::string> formevaluation::settable(std::string_view name) const {
+  std::string why;
+  const auto typed = typedtext(name, why);
+  if (!typed) return "no field " + quoted(name);
+  const std::string& field = *typed;
+  const auto record = db_.fieldof(field);
+  const auto calc = calcfieldof(field);
+  // The memory is there whether the form shows it or not.
+  const bool memory = calc == calcfield::memory;
+  if (!record && !memory) return "no field " + quoted(field);
+  if ((calc && !memory) || db_.hasformula(field))
+    return "field " + quoted(field) + " is computed and cannot be set";
+  return settablefield{field, record ? record->type : fieldtype::real, record ? record->length : 0,
+                       memory};
+}
+
+std::optional<std::string> formevaluation::refusal(const settablefield& f, std::string_view value) {
+  const bool typed = value.empty() || typeok(f.type, value);
+  // Typing stops at the field's last cell; the memory is never typed into.
+  const bool fits = f.memory || value.size() <= static_cast<std::size_t>(f.length);
+  if (typed && fits) return std::nullopt;
+  const std::string shown = "field " + quoted(f.field);
+  if (!typed) return shown + " takes " + std::string(typename_(f.type)) + ", not " + quoted(value);
+  return shown + " holds " + std::to_string(f.length) + " characters, not " +
+         std::to_string(value.size());
+}
+
+void formevaluation::store(const settablefield& f, std::string_view value) {
+  storevalue(db_, f.field, std::string(value));
+}
+
+std::optional<std::string> formevaluation::set(std::string_view setting) {
+  const std::size_t equals = setting.find('=');
+  auto target = settable(setting.substr(0, equals));
+  if (const auto* why = std::get_if<std::string>(&target)) return *why;
+  const auto& f = std::get<settablefield>(target);
+  std::string why;
+  const auto text = typedtext(setting.substr(equals + 1), why);
+  if (!text) return "field " + quoted(f.field) + ": " + why;
+  if (auto bad = refusal(f, *text)) return bad;
+  store(f, *text);
+  return std::nullopt;
+}
+
+bool formevaluation::computed(std::string_view name) const {
+  const auto calc = calcfieldof(name);
+  return (calc && calc != calcfield::memory) || db_.hasformula(name);
+}
+
+std::optional<double> formevaluation::numberof(const rec::field& f, const std::string& stopped,
+                                               shownfield& out) const {
+  const formulaprogram* program = db_.compiledformulas();
+  // One lookup tells a formula field and gives its result.
+  if (const auto result = program ? program->resultof(f.name) : std::nullopt) {
+    // After a run-time error the formulas from the one it stopped in on
+    // hold an older evaluation's results: none of them counts.
+    if (!stopped.empty()) {
+      out.fault = fieldfault::error;
+      out.why = stopped;
+    } else if (*result) {
+      return *result;
+    } else if (auto none = program->whynone(f.name)) {
+      out.fault =
+          none->reason == formulanoresult::novalue ? fieldfault::novalue : fieldfault::noresult;
+      out.why = std::move(none->text);
     }
-  } catch (const runerror& err) {
-    return evalrefusal{exitstatus::runerror, errorline(err.number())};
+    return std::nullopt;
   }
-  return shown;
+  if (const auto calc = calcfieldof(f.name)) return calcnumber(db_, *calc);
+  if (const auto text = db_.textof(f.name)) return parsereal(*text);
+  return std::nullopt;
+}
+
+void formevaluation::computeone(const rec::field& f, const calcinputs& in,
+                                const std::string& stopped, shownfield& out) const {
+  out.fault = fieldfault::none;
+  out.why.clear();
+  out.text.clear();
+  out.raw.clear();
+  out.number = std::numeric_limits<double>::quiet_NaN();
+  try {
+    const std::optional<double> number = numberof(f, stopped, out);
+    if (out.fault != fieldfault::none) return;
+    // Infinity has no number text of its own: it would show as the largest number.
+    if (number && !std::isfinite(*number)) throw runerror(errors::arithmetic);
+    fieldvalue v = valueof(db_, in, f.name);
+    if (v.shown) out.text = std::move(*v.shown);
+    if (v.raw) out.raw = std::move(*v.raw);
+    out.text.erase(out.text.find_last_not_of(' ') + 1);
+    out.raw.erase(out.raw.find_last_not_of(' ') + 1);
+    if (number) out.number = *number;
+  } catch (const runerror& err) {
+    out.fault = fieldfault::error;
+    out.why = errorline(err.number());
+    out.text.clear();
+    out.raw.clear();
+  }
+}
+
+void formevaluation::compute(const clockface& now, std::vector<shownfield>& into) {
+  std::vector<std::size_t> every(db_.fields().size());
+  for (std::size_t i = 0; i < every.size(); ++i) every[i] = i;
+  into.resize(every.size());
+  compute(now, every, into);
+}
+
+void formevaluation::compute(const clockface& now, std::span<const std::size_t> which,
+                             std::span<shownfield> into) {
+  std::string stopped;
+  try {
+    evaluateformulas(db_);
+  } catch (const runerror& err) {
+    stopped = errorline(err.number());
+  }
+  const auto fields = db_.fields();
+  const calcinputs in = readinputs(db_, now);
+  for (std::size_t i = 0; i < which.size(); ++i) {
+    const rec::field& f = fields[which[i]];
+    if (into[i].name != f.name) into[i].name = f.name;
+    computeone(f, in, stopped, into[i]);
+  }
 }
 
 std::string fieldlines(std::span<const shownfield> fields, bool utf8, bool raw) {
@@ -148,9 +233,9 @@ std::string fieldjson(std::span<const shownfield> fields) {
   for (const shownfield& f : fields) {
     if (!named.insert(f.name).second) continue;
     if (named.size() > 1) out += ", ";
-    jsonstring(exporttext(f.name, true), out);
+    jsonstring(f.name, out);
     out += ": ";
-    jsonstring(exporttext(f.text, true), out);
+    jsonstring(f.text, out);
   }
   out += "}\n";
   return out;

@@ -165,13 +165,22 @@ bool formkeeper::writestate(const formdb& db, std::string& why) {
   return states_->write(filename_, keptform{realpath_, digest_, written_}, why);
 }
 
+void formkeeper::writenow(const formdb& db) noexcept {
+  try {
+    std::string why;
+    if (!writestate(db, why)) failed_ = why;
+  } catch (const std::exception&) {
+  }
+}
+
 std::optional<std::string> formkeeper::finish(const formdb& db) noexcept {
   // The last write must not change how the run ends, out of memory least of all.
   try {
     std::string why;
-    if (writestate(db, why) || statetold_) return std::nullopt;
+    if (writestate(db, why) && failed_.empty()) return std::nullopt;
+    if (statetold_) return std::nullopt;
     statetold_ = true;
-    return "state not kept: " + why;
+    return "state not kept: " + (why.empty() ? failed_ : why);
   } catch (const std::exception&) {
     return std::nullopt;
   }

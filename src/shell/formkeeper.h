@@ -69,6 +69,9 @@ class formkeeper {
   std::optional<clock::time_point> due() const noexcept { return due_; }
   // Writes the state when it is due.
   void tick(engine& e);
+  // Writes what is not written yet, now, without a word on the frame (as
+  // the error stop begins); never throws.
+  void writenow(const formdb& db) noexcept;
   // At the end, on every way out: the last write. What went wrong, when the
   // frame could not say it any more.
   std::optional<std::string> finish(const formdb& db) noexcept;
@@ -102,6 +105,7 @@ class formkeeper {
   std::size_t position_ = 0;    // in records_; its size: the user's own texts
   std::vector<namedtext> own_;  // the user's texts before the first recall
   std::string startnote_;
+  std::string failed_;    // why writenow could not write
   bool blocked_ = false;  // the state file is not ours to write
   bool statetold_ = false, historytold_ = false;
 };

@@ -27,6 +27,7 @@
 #include "settings/settings.h"
 #include "shell/cmdline.h"
 #include "shell/evalform.h"
+#include "shell/evaltable.h"
 #include "shell/exitstatus.h"
 #include "shell/expr/evalexpr.h"
 #include "shell/formcheck.h"
@@ -36,12 +37,15 @@
 #include "shell/lastwords.h"
 #include "shell/listing.h"
 #include "shell/loadform.h"
+#include "shell/plotmode.h"
 #include "shell/printresult.h"
 #include "shell/runprogram.h"
+#include "sys/writeall.h"
 #include "term/emergencyrestore.h"
 #include "term/signals.h"
 #include "term/termbackend.h"
 #include "text/exporttext.h"
+#include "text/quoted.h"
 #include "text/terminalsafe.h"
 
 namespace {
@@ -63,9 +67,11 @@ std::terminate_handler runtimeterminate = nullptr;
   _exit(running ? quintaro::exitstatus::runerror : quintaro::exitstatus::cannotstart);
 }
 
+// Standard error through the write that waits, as every output: a
+// non-blocking descriptor loses nothing.
 void tell(const std::string& line) {
   try {
-    std::fprintf(stderr, "quintaro: %s\n", quintaro::terminalsafe(line).c_str());
+    quintaro::writeall(STDERR_FILENO, "quintaro: " + quintaro::terminalsafe(line) + "\n");
   } catch (const std::bad_alloc&) {
     quintaro::lastwords(line);
   }
@@ -97,31 +103,64 @@ std::string listing(const quintaro::formplaces& where) {
   return quintaro::listlines(rows, isatty(STDOUT_FILENO) != 0);
 }
 
-// --help and --version: standard output, which must take it all.
-int print(const std::string& text) {
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+// Standard output, which must take it all; a non-blocking one (a pipe a
+// coprocess shares) is waited for.
+int print(std::string_view text) {
+  if (quintaro::writeall(STDOUT_FILENO, text) != quintaro::written::all) {
     tell(std::string("write error: ") + std::strerror(errno));
     return quintaro::exitstatus::cannotstart;
   }
   return quintaro::exitstatus::ended;
 }
 
-// --eval: every field on standard output, or nothing and one line on
-// standard error. The lines follow the locale's encoding, as --print does;
-// JSON is always UTF-8.
+bool utf8locale() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// --eval without a sweep: every field (or those of --fields) on standard
+// output, or nothing and one line on standard error after a run-time error
+// or a result that is not finite. A formula without a result says why.
+int evaluateonce(quintaro::sweeptable& t, const quintaro::tablerequest& r,
+                 const quintaro::clockface& now) {
+  using namespace quintaro;
+  std::vector<shownfield> fields;
+  t.row(0, now, fields);
+  for (const shownfield& f : fields)
+    if (f.fault == fieldfault::error) {
+      tell(f.why);
+      return exitstatus::runerror;
+    }
+  for (const shownfield& f : fields)
+    if (f.fault == fieldfault::noresult)
+      tell(t.file() + ": field " + quintaro::quoted(f.name) + ": no result: " + f.why);
+  return print(r.format == tableformat::json ? fieldjson(fields)
+                                             : fieldlines(fields, r.utf8, r.raw));
+}
+
+// --eval: one evaluation, the table of a sweep, or its plot. The lines follow
+// the locale's encoding, as --print does; CSV and JSON are always UTF-8.
 int evaluate(const quintaro::invocation& inv, const std::string& file) {
   using namespace quintaro;
   const clockreading c = readsystemclock();
-  auto done = evalform(file, inv.settings, {c.month, c.day, c.hours, c.minutes});
-  if (const auto* refused = std::get_if<evalrefusal>(&done)) {
+  const clockface now{c.month, c.day, c.hours, c.minutes};
+  const tablerequest request{file,
+                             inv.settings,
+                             inv.plot ? inv.plot : inv.fields,
+                             inv.json  ? tableformat::json
+                             : inv.csv ? tableformat::csv
+                                       : tableformat::lines,
+                             utf8locale(),
+                             inv.raw};
+  auto opened = sweeptable::open(request);
+  if (const auto* refused = std::get_if<evalrefusal>(&opened)) {
     tell(refused->line);
     return refused->status;
   }
-  const auto& fields = std::get<std::vector<shownfield>>(done);
-  if (inv.json) return print(fieldjson(fields));
-  std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  return print(fieldlines(fields, utf8, inv.raw));
+  auto& table = std::get<sweeptable>(opened);
+  if (inv.plot) return plotfields(table, inv, now, tell);
+  if (table.sweeps().empty() && !inv.csv) return evaluateonce(table, request, now);
+  return writetable(table, request, now, STDOUT_FILENO, tell);
 }
 
 // The form a mode runs: a name that is no file here is looked up among the
@@ -244,8 +283,7 @@ int historymode(const quintaro::invocation& inv) {
   return print(reply.out);
 }
 
-// Each command's mode; `json`, `raw`, `strict`, `clear` and `fresh` only qualify others and
-// never reach here.
+// Each command's mode; the options that only qualify others never reach here.
 struct mode {
   quintaro::command what;
   int (*run)(const quintaro::invocation&);
@@ -265,6 +303,8 @@ constexpr mode modes[] = {
      }},
     {quintaro::command::check, check},
     {quintaro::command::eval, evalmode},
+    {quintaro::command::plot,
+     [](const quintaro::invocation& inv) { return quintaro::plotexpressions(inv, tell); }},
     {quintaro::command::history, historymode},
     {quintaro::command::run, interactive},
     {quintaro::command::print, interactive},
@@ -276,7 +316,7 @@ int run(int argc, char** argv) {
   const auto parsed = parsecommandline(args);
   if (const auto* bad = std::get_if<std::string>(&parsed)) {
     tell(*bad);
-    std::fputs("Try 'quintaro --help' for more information.\n", stderr);
+    writeall(STDERR_FILENO, "Try 'quintaro --help' for more information.\n");
     return exitstatus::cannotstart;
   }
   const invocation& inv = std::get<invocation>(parsed);

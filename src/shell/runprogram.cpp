@@ -63,6 +63,8 @@ outcome runprogram(formdb& db, console& con, formkeeper* keeper) {
     }
     return {exitstatus::interrupted, {std::string(interruptedtext)}};
   }
+  // The stop may wait long for its key: what the form holds is kept first.
+  if (keeper) keeper->writenow(db);
   return stopwitherror(con, error);
 }
 

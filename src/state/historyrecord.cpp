@@ -35,7 +35,9 @@ bool istime(std::string_view t) noexcept {
 
 std::optional<std::string> cp437field(std::string_view field) {
   auto text = unescapefield(field);
-  if (!text || asciiend(*text, 0) == text->size()) return text;
+  // The form database never holds the character 0.
+  if (!text || text->find('\0') != std::string::npos) return std::nullopt;
+  if (asciiend(*text, 0) == text->size()) return text;
   auto converted = utf8tocp437(*text);
   if (auto* s = std::get_if<std::string>(&converted)) return std::move(*s);
   return std::nullopt;

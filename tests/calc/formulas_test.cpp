@@ -282,6 +282,41 @@ TEST_F(Formulas, FollowTheirOperands) {
   EXPECT_EQ(shown("V"), "<none>");
 }
 
+// A formula without a result keeps why, naming the name that had no value:
+// an input left empty, or a result (of the calculator or a formula) that has none.
+TEST_F(Formulas, KeepWhyTheyHaveNoResult) {
+  load({"formula(\"T\",\"1 / A\")", "formula(\"U\",\"T + 1\")",
+        "formula(\"V\",\"\\\"Rate %\\\" * 2\")", "formula(\"Out put\",\"Quo + sqrt(B)\")"});
+  ASSERT_FALSE(compileformulas(db));
+  db.recordvalue("A", "0");
+  db.recordvalue("B", "-1");
+  db.recordvalue("FirstNo", "1");
+  db.recordvalue("SecondNo", "2");
+  evaluateformulas(db);
+  const formulaprogram& p = *db.compiledformulas();
+  const auto why = [&](std::string_view field) {
+    const auto none = p.whynone(field);
+    return none ? none->text : std::string("<has one>");
+  };
+  EXPECT_EQ(why("T"), "division by zero");
+  EXPECT_EQ(why("U"), "T has no result");
+  EXPECT_EQ(why("V"), "'Rate %' has no value");
+  EXPECT_EQ(why("Out put"), "outside the domain of sqrt");
+  EXPECT_EQ(p.whynone("V")->reason, formulanoresult::novalue);
+  EXPECT_EQ(why("A"), "<has one>");  // no formula
+  db.removevalues("A");
+  db.recordvalue("A", "4");
+  db.removevalues("B");
+  db.recordvalue("B", "4");
+  evaluateformulas(db);
+  EXPECT_EQ(why("T"), "<has one>");
+  EXPECT_EQ(why("Out put"), "<has one>");
+  // A calculator result without one is named so.
+  db.removevalues("SecondNo");
+  evaluateformulas(db);
+  EXPECT_EQ(why("Out put"), "Quo has no result");
+}
+
 // Enter stores the text the field shows, also where the formula reads the
 // memory it replaces; on a field showing no result it stores nothing.
 TEST_F(Formulas, EnterStoresWhatTheFieldShows) {

@@ -375,6 +375,13 @@ TEST_F(keeping, KeptValuesThatStopTheFormAtOnceAreNotUsed) {
   t->send("1e200\t1e200");
   ASSERT_TRUE(t->waituntil([&] { return t->contains("Press the SPACE bar"); }, patience))
       << t->dump();
+  // Kept while the stop still waits for its key.
+  EXPECT_TRUE(t->waituntil(
+      [&] {
+        return fs::exists(forms()) && !statefile().empty() &&
+               contents(statefile()).find("SecondNo=1e200") != std::string::npos;
+      },
+      milliseconds(1000)));
   t->send(" ");
   ASSERT_TRUE(t->waitexit(patience));
   ASSERT_NE(contents(statefile()).find("SecondNo=1e200"), std::string::npos)

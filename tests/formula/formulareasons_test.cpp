@@ -73,8 +73,8 @@ TEST(BadCharacter, IsNamedByItsCodePoint) {
       {true, "1 \xcf", 2, "unexpected byte 207, which is not UTF-8"},
       {true, "1 \xc0\xaf", 2, "unexpected byte 192, which is not UTF-8"},  // overlong
       {true, "2 $ 3", 2, "unexpected character '$'"},
-      // A form's text is code page 437: its byte 227 is pi.
-      {false, "2 * \xe3", 4, "unexpected character U+03C0 '\xcf\x80'"},
+      // A form's text is code page 437: its byte 227 is pi, named in ASCII.
+      {false, "2 * \xe3", 4, "unexpected character U+03C0"},
       {false, "1 \x1b", 2, "unexpected character U+001B"},
       {false, "\"A", 0, "name not closed"},
   };

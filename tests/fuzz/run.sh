@@ -8,7 +8,7 @@ src=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-build-fuzz}
 seconds=${2:-60}
 shift 2 2>/dev/null || shift $#
-targets=${*:-formfile numtext engine keyparser paste}
+targets=${*:-formfile numtext engine keyparser paste state}
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DQUINTARO_SANITIZE=ON -DQUINTARO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null

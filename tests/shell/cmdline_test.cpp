@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -13,9 +14,8 @@ namespace {
 std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (const auto* bad = std::get_if<std::string>(&parsed)) return "error: " + *bad;
   const auto& inv = std::get<invocation>(parsed);
-  static constexpr const char* names[] = {"run",    "help",    "version", "list",  "check",
-                                          "print",  "-e",      "eval",    "json",  "raw",
-                                          "strict", "history", "clear",   "fresh", "theme"};
+  static constexpr const char* names[] = {"run",   "help", "version", "list",    "check",
+                                          "print", "-e",   "eval",    "history", "plot"};
   std::string out = names[static_cast<int>(inv.what)];
   if (inv.file) out += " " + *inv.file;
   for (const auto& e : inv.expressions) out += " [" + e + "]";
@@ -24,6 +24,10 @@ std::string describe(const std::variant<invocation, std::string>& parsed) {
   if (inv.clear) out += " clear";
   if (inv.fresh) out += " fresh";
   if (inv.theme) out += " theme=" + *inv.theme;
+  if (inv.csv) out += " csv";
+  for (const auto& [given, name] : {std::pair{&inv.fields, "fields"}, std::pair{&inv.plot, "plot"},
+                                    std::pair{&inv.svg, "svg"}, std::pair{&inv.size, "size"}})
+    if (*given) out += " " + std::string(name) + "=" + **given;
   return out;
 }
 
@@ -111,6 +115,31 @@ TEST(CommandLine, ParsesTheOptionsOfTheTable) {
       {{"--json"}, "error: option '--json' goes only with '--eval' or '--history'"},
       {{"-e", "1", "--json"}, "error: option '--json' goes only with '--eval' or '--history'"},
       {{"--json=1", "--eval", "loan"}, "error: option '--json' takes no argument"},
+      // An option that takes one argument is refused when given twice.
+      {{"--eval", "x", "--eval", "y"}, "error: option '--eval' is given twice"},
+      {{"--eval=x", "--eval", "x"}, "error: option '--eval' is given twice"},
+      {{"--check", "a", "--check", "b"}, "error: option '--check' is given twice"},
+      {{"--eval", "f", "--fields", "A", "--fields=B"}, "error: option '--fields' is given twice"},
+      {{"--plot", "x", "--plot", "y", "x=1:2"}, "error: option '--plot' is given twice"},
+      {{"--eval", "f", "--json", "--json"}, "eval f json"},
+      // The tables and the plots.
+      {{"--eval", "loan", "--csv", "Rate=1:9"}, "eval loan {Rate=1:9} csv"},
+      {{"--eval", "loan", "--fields", "A,B", "Rate=1:9"}, "eval loan {Rate=1:9} fields=A,B"},
+      {{"--eval", "loan", "--plot=Payment", "Rate=1:9", "--size", "60x20", "--svg", "p.svg"},
+       "eval loan {Rate=1:9} plot=Payment svg=p.svg size=60x20"},
+      {{"--plot", "x^2 - 2", "x=-3:3"}, "plot {x=-3:3} plot=x^2 - 2"},
+      {{"x=-3:3", "--plot", "-x"}, "plot {x=-3:3} plot=-x"},
+      {{"--plot", "x", "x.fmt"}, "error: argument 'x.fmt' is not NAME=VALUE"},
+      {{"--plot"}, "error: option '--plot' needs FIELDS"},
+      {{"--eval", "f", "--csv", "--json"},
+       "error: options '--json' and '--csv' cannot be combined"},
+      {{"--csv"}, "error: option '--csv' goes only with '--eval'"},
+      {{"--fields", "A", "-e", "1"}, "error: option '--fields' goes only with '--eval'"},
+      {{"--eval", "f", "--plot", "A", "--csv"},
+       "error: options '--csv' and '--plot' cannot be combined"},
+      {{"--svg", "a.svg", "--eval", "f"}, "error: option '--svg' goes only with '--plot'"},
+      {{"--size", "9x9"}, "error: option '--size' goes only with '--plot'"},
+      {{"--plot", "x", "-e", "1"}, "error: options '--expression' and '--plot' cannot be combined"},
       {{"--theme", "terminal"}, "run theme=terminal"},
       {{"--theme=classic", "--print", "loan"}, "print loan theme=classic"},
       {{"calc.fmt", "--theme", "classic", "--theme=terminal"}, "run calc.fmt theme=terminal"},

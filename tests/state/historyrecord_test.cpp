@@ -38,11 +38,12 @@ TEST(HistoryRecord, ALineThatIsNoRecordIsRefused) {
       "",
       std::string(historyheader),
       "2027-01-04 14:05:09\tquintaro\t/a\tMult\t24\t24",
-      "2027-01-04T14:05:09Z\tquintaro\t/a\tMult\t24",               // a field short
-      "2027-01-04T14:05:09Z\tquintaro\t/a\t\t24\t24",               // no field name
-      "2027-01-04T14:05:09Z\tquintaro\t/a\tMult\t24\t24\tFirstNo",  // an input without '='
-      good.substr(0, good.size() / 2) + "\xc3",                     // cut inside a character
-      "2027-01-04T14:05:09Z\tq\t/a\\\tMult\t24\t24",                // a lone escape
+      "2027-01-04T14:05:09Z\tquintaro\t/a\tMult\t24",                 // a field short
+      "2027-01-04T14:05:09Z\tquintaro\t/a\t\t24\t24",                 // no field name
+      "2027-01-04T14:05:09Z\tquintaro\t/a\tMult\t24\t24\tFirstNo",    // an input without '='
+      good.substr(0, good.size() / 2) + "\xc3",                       // cut inside a character
+      "2027-01-04T14:05:09Z\tq\t/a\\\tMult\t24\t24",                  // a lone escape
+      std::string("2027-01-04T14:05:09Z\tq\t/a\tMult\t2\0\t24", 36),  // the character 0
   };
   for (const std::string& line : bad) EXPECT_FALSE(parsehistoryline(line)) << line;
 }

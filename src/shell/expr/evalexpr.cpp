@@ -1,5 +1,6 @@
 #include "shell/expr/evalexpr.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,6 +120,11 @@ bool readexpressions(int in, exprwriter& w) {
     const ssize_t n = read(in, buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      // A non-blocking input (a coprocess's pipe) is waited for.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd p{in, POLLIN, 0};
+        if (poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       w.readfailed(errno);
       break;
     }
