@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +24,64 @@ void closefd(int& fd) {
   fd = -1;
 }
 
+int shellstatus(int ws) {
+  return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+}
+
 }  // namespace
+
+ran runwithoutinput(const std::string& program, const std::vector<std::string>& args,
+                    const std::filesystem::path& workdir, const std::vector<std::string>& env) {
+  std::array<int, 2> out{}, err{};
+  if (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe2 failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
+  std::vector<std::string> argstore = {program};
+  argstore.insert(argstore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argstore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envstore = env;
+  std::vector<char*> envp;
+  for (auto& e : envstore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  ran r;
+  if (spawned != 0) {
+    close(out[0]);
+    close(err[0]);
+    throw std::runtime_error("posix_spawn failed");
+  }
+  std::array<pollfd, 2> fds = {{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}};
+  std::array<std::string*, 2> into = {&r.out, &r.err};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (poll(fds.data(), fds.size(), linepatiencems) <= 0) break;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buf[4096];
+      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        into[i]->append(buf, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        closefd(fds[i].fd);
+      }
+    }
+  }
+  for (auto& f : fds) closefd(f.fd);
+  int ws = 0;
+  if (waitpid(pid, &ws, 0) == pid) r.status = shellstatus(ws);
+  return r;
+}
 
 pipedrun::pipedrun(const std::vector<std::string>& args, const pipedhow& how) {
   std::array<int, 2> in{}, out{}, err{};
@@ -133,8 +191,7 @@ ran pipedrun::finish(const std::string& input) {
     }
   }
   int ws = 0;
-  if (waitpid(pid_, &ws, 0) == pid_)
-    r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  if (waitpid(pid_, &ws, 0) == pid_) r.status = shellstatus(ws);
   pid_ = -1;
   return r;
 }

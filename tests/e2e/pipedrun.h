@@ -29,6 +29,11 @@ struct pipedhow {
   bool nonblocking = false;
 };
 
+// The program with standard input /dev/null and pipes for its outputs, run
+// in `workdir` to its end; `env` is its whole environment.
+ran runwithoutinput(const std::string& program, const std::vector<std::string>& args,
+                    const std::filesystem::path& workdir, const std::vector<std::string>& env);
+
 class pipedrun {
  public:
   explicit pipedrun(const std::vector<std::string>& args, const pipedhow& how = {});
