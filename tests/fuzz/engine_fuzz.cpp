@@ -38,6 +38,7 @@
 #include "scrhnd/engine.h"
 #include "scrhnd/keyhelp.h"
 #include "scrhnd/painting.h"
+#include "scrhnd/plotwindow.h"
 #include "shell/errorstop.h"
 #include "shell/runform.h"
 #include "shell/runprogram.h"
@@ -224,10 +225,11 @@ class checkingbackend : public memorybackend {
     console_ = &con;
   }
   void waitkeys(inputqueue& keys, const screen& shown, screenpos cursor, bool idle) override {
-    // The run-time error stop and F1's list of the keys wait for their keys
-    // in windows of their own.
+    // The run-time error stop, F1's list of the keys and F5's plot wait for
+    // their keys in windows of their own.
     const int current = console_->currentwindow();
-    if (current != errorwindownumber && current != keyhelpwindownumber)
+    if (current != errorwindownumber && current != keyhelpwindownumber &&
+        current != plotwindownumber)
       checkstate(*session_, *console_, idle);
     ++session_->rests;
     memorybackend::waitkeys(keys, shown, cursor, idle);
