@@ -10,6 +10,21 @@ std::optional<keyevent> readkey(console& con) {
   return decodekey(con, *code);
 }
 
+std::optional<keyevent> readwindowkey(console& con) {
+  for (;;) {
+    if (!con.keywaiting()) {
+      con.idle();
+      continue;
+    }
+    if (con.takepaste() || con.takecopyrequest()) continue;
+    if (con.clickwaiting()) {
+      con.takeclick();
+      continue;
+    }
+    return readkey(con);
+  }
+}
+
 std::optional<keyevent> decodekey(console& con, std::uint8_t code) {
   switch (code) {
     case 0: {

@@ -126,17 +126,7 @@ void plotloop(engine& e, const rec::field& input, const std::string& field, plot
       e.con.setcursor(rows - 1, cols - 1);
       redraw = false;
     }
-    if (!e.con.keywaiting()) {
-      e.con.idle();
-      continue;
-    }
-    // Pastes and clicks have nothing to do here.
-    if (e.con.takepaste() || e.con.takecopyrequest()) continue;
-    if (e.con.clickwaiting()) {
-      e.con.takeclick();
-      continue;
-    }
-    const auto k = readkey(e.con);
+    const auto k = readwindowkey(e.con);
     if (!k) continue;
     const plotspan before = s;
     switch (k->kind) {

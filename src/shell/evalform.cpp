@@ -18,6 +18,7 @@
 #include "shell/loadform.h"
 #include "shell/runprogram.h"
 #include "text/exporttext.h"
+#include "text/jsonstring.h"
 #include "text/quoted.h"
 #include "text/utf8text.h"
 #include "text/utf8tocp437.h"
@@ -67,24 +68,10 @@ bool isascii(std::string_view text) {
 }  // namespace
 
 void jsonstring(std::string_view cp437, std::string& out) {
-  const std::string converted = isascii(cp437) ? std::string() : exporttext(cp437, true);
-  const std::string_view text = isascii(cp437) ? cp437 : std::string_view(converted);
-  out += '"';
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 32) {
-      static constexpr char hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
+  if (isascii(cp437))
+    jsonutf8(cp437, out);
+  else
+    jsonutf8(exporttext(cp437, true), out);
 }
 
 std::variant<std::unique_ptr<formevaluation>, evalrefusal> formevaluation::open(

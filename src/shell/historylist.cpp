@@ -105,16 +105,7 @@ void historylist(engine& e, formkeeper& keeper) {
   listview view{e, keeper, shown, width - 2};
   for (;;) {
     view.draw();
-    if (!e.con.keywaiting()) {
-      e.con.idle();
-      continue;
-    }
-    if (e.con.takepaste() || e.con.takecopyrequest()) continue;
-    if (e.con.clickwaiting()) {
-      e.con.takeclick();
-      continue;
-    }
-    const auto k = readkey(e.con);
+    const auto k = readwindowkey(e.con);
     if (k && !view.handle(*k)) break;
   }
   // The form as it was: its window opened again paints it whole.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "sys/atomicfile.h"
+#include "sys/descriptor.h"
 #include "sys/filelock.h"
 
 namespace quintaro {
@@ -18,16 +19,6 @@ namespace {
 // average, the file is read and cut back to its size.
 constexpr std::size_t trimbytes = 512;
 constexpr std::size_t maxhistorysize = std::size_t{1} << 30;
-
-struct descriptor {
-  int fd;
-  explicit descriptor(int d) : fd(d) {}
-  descriptor(const descriptor&) = delete;
-  descriptor& operator=(const descriptor&) = delete;
-  ~descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 }  // namespace
 

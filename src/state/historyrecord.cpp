@@ -1,8 +1,7 @@
 #include "state/historyrecord.h"
 
-#include <cstdio>
-
 #include "text/exporttext.h"
+#include "text/jsonstring.h"
 #include "text/utf8text.h"
 #include "text/utf8tocp437.h"
 
@@ -43,29 +42,11 @@ std::optional<std::string> cp437field(std::string_view field) {
   return std::nullopt;
 }
 
-void jsonstring(std::string_view text, std::string& out) {
-  out += '"';
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 32) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\u%04x", u);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
 void jsonmember(std::string_view name, std::string_view value, std::string& out) {
   if (out.size() > 1) out += ", ";
-  jsonstring(name, out);
+  jsonutf8(name, out);
   out += ": ";
-  jsonstring(value, out);
+  jsonutf8(value, out);
 }
 
 }  // namespace
@@ -116,9 +97,9 @@ std::string historyjson(const historyrecord& r) {
   for (const namedtext& t : r.inputs) {
     if (!first) out += ", ";
     first = false;
-    jsonstring(exporttext(t.name, true), out);
+    jsonutf8(exporttext(t.name, true), out);
     out += ": ";
-    jsonstring(exporttext(t.text, true), out);
+    jsonutf8(exporttext(t.text, true), out);
   }
   out += "}}";
   return out;

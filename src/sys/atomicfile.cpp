@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sys/descriptor.h"
 #include "sys/writeall.h"
 
 namespace quintaro {
@@ -22,17 +23,6 @@ std::string folderof(const std::string& path) {
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
-
-// Closes a descriptor on every way out.
-struct descriptor {
-  int fd = -1;
-  explicit descriptor(int d) : fd(d) {}
-  descriptor(const descriptor&) = delete;
-  descriptor& operator=(const descriptor&) = delete;
-  ~descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 }  // namespace
 

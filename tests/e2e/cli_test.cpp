@@ -1,24 +1,17 @@
 // The command line of the real program: --help, --version, --check, unknown
 // options, and a form file given by its path from another folder.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "harness.h"
 #include "installpaths.h"
+#include "pipedrun.h"
 #include "workdir.h"
 
 namespace quintaro::e2e {
@@ -28,72 +21,15 @@ namespace fs = std::filesystem;
 
 constexpr milliseconds patience{5000};
 
-struct ran {
-  int status = -1;  // as a shell reports it
-  std::string out, err;
-};
-
 // Runs the program with no terminal at all: standard input is /dev/null,
 // standard output and error are pipes, and TERM is not set. The user's
 // folder of forms is the test's own (`confighome`), never the real one.
 ran runplain(const std::vector<std::string>& args, const fs::path& workdir,
              const fs::path& confighome = "/nonexistent",
              const std::string& program = QUINTARO_BINARY, std::string_view locale = "") {
-  std::array<int, 2> out{}, err{};
-  if (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0)
-    throw std::runtime_error("pipe2 failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
-  std::vector<std::string> argstore = {program};
-  argstore.insert(argstore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argstore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envstore = terminalenv("", locale);
-  envstore.push_back("XDG_CONFIG_HOME=" + confighome.string());
-  envstore = lastwins(envstore);
-  std::vector<char*> envp;
-  for (auto& e : envstore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  ran r;
-  if (spawned != 0) {
-    close(out[0]);
-    close(err[0]);
-    throw std::runtime_error("posix_spawn failed");
-  }
-  std::array<pollfd, 2> fds = {{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}};
-  std::array<std::string*, 2> into = {&r.out, &r.err};
-  int open = 2;
-  while (open > 0) {
-    if (poll(fds.data(), fds.size(), static_cast<int>(patience.count())) <= 0) break;
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buf[4096];
-      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) {
-        into[i]->append(buf, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (auto& f : fds)
-    if (f.fd >= 0) close(f.fd);
-  int ws = 0;
-  if (waitpid(pid, &ws, 0) == pid) r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-  return r;
+  std::vector<std::string> env = terminalenv("", locale);
+  env.push_back("XDG_CONFIG_HOME=" + confighome.string());
+  return runwithoutinput(program, args, workdir, lastwins(env));
 }
 
 constexpr const char* tryhelp = "Try 'quintaro --help' for more information.\n";

@@ -19,6 +19,21 @@
 namespace quintaro::e2e {
 namespace {
 
+// The one-field form in `dir`, 5 by 30, on a terminal that never answers
+// its questions.
+launch neveranswering(const scratchdir& dir) {
+  dir.writeform(oneform);
+  launch how = calculator(dir);
+  formsized(how, 5, 30);
+  how.answers = false;
+  return how;
+}
+
+// The question for the cursor style is out: its answer is owed from now on.
+bool asked(ptysession& t) {
+  return t.waituntil([&] { return t.output().find("\x1bP$q q") != std::string::npos; }, patience);
+}
+
 // Cells outside the rectangle that are not blank in the terminal's own
 // colours, as "row,col" (the first few).
 std::string paintedoutside(const ptysession& t, position top, int rows, int cols) {
@@ -283,11 +298,7 @@ TEST(native, ATerminalThatNeverAnswersKeepsItsCursorShapeAndALateAnswerIsNotType
   for (const bool late : {false, true}) {
     SCOPED_TRACE(late ? "a late answer" : "no answer");
     scratchdir dir;
-    dir.writeform(oneform);
-    launch how = calculator(dir);
-    formsized(how, 5, 30);
-    how.answers = false;
-    ptysession t(how);
+    ptysession t(neveranswering(dir));
     ASSERT_TRUE(
         t.waituntil([&] { return t.contains("Operand") && cursorat(t, firstno.cell()); }, patience))
         << t.dump();
@@ -322,15 +333,8 @@ TEST(native, AnAnswerOwedAtTheEndIsTakenAndNeverReachesTheShell) {
        {way{"Esc", "\x1b", 0}, way{"F10", "\x1b[21~", 0}, way{"Ctrl-C", "\x03", 130}}) {
     SCOPED_TRACE(w.label);
     scratchdir dir;
-    dir.writeform(oneform);
-    launch how = calculator(dir);
-    formsized(how, 5, 30);
-    how.answers = false;
-    ptysession t(how);
-    // The question is out: the answer is owed from now on.
-    ASSERT_TRUE(
-        t.waituntil([&] { return t.output().find("\x1bP$q q") != std::string::npos; }, patience))
-        << t.dump();
+    ptysession t(neveranswering(dir));
+    ASSERT_TRUE(asked(t)) << t.dump();
     t.send(w.key);
     t.waituntil([] { return false; }, milliseconds(30));
     t.send("\x1bP1$r4 q\x1b\\");
@@ -359,14 +363,8 @@ TEST(native, AnAnswerSplitOnItsWayIsTakenWhole) {
                           split{"inside the string, 100 ms", "\x1bP1$r", "2 q\x1b\\", 100}}) {
     SCOPED_TRACE(sp.label);
     scratchdir dir;
-    dir.writeform(oneform);
-    launch how = calculator(dir);
-    formsized(how, 5, 30);
-    how.answers = false;
-    ptysession t(how);
-    ASSERT_TRUE(
-        t.waituntil([&] { return t.output().find("\x1bP$q q") != std::string::npos; }, patience))
-        << t.dump();
+    ptysession t(neveranswering(dir));
+    ASSERT_TRUE(asked(t)) << t.dump();
     t.send(sp.first);
     t.waituntil([] { return false; }, milliseconds(sp.after));
     t.send(sp.rest);

@@ -5,23 +5,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "pipedrun.h"
 #include "workdir.h"
 
 namespace quintaro::e2e {
@@ -29,149 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int patiencems = 10000;
-
-struct ran {
-  int status = -1;  // as a shell reports it
-  std::string out, err;
-};
-
-// The program with pipes for its standard streams and no TERM; with
-// `controlling`, the terminal of that name is its controlling terminal.
-class child {
- public:
-  explicit child(const std::vector<std::string>& args, const fs::path& workdir = fs::current_path(),
-                 const std::string& controlling = "", const std::vector<std::string>& env = {}) {
-    std::array<int, 2> in{}, out{}, err{};
-    if (pipe2(in.data(), O_CLOEXEC) != 0 || pipe2(out.data(), O_CLOEXEC) != 0 ||
-        pipe2(err.data(), O_CLOEXEC) != 0)
-      throw std::runtime_error("pipe2 failed");
-    std::vector<std::string> argstore = {QUINTARO_BINARY};
-    argstore.insert(argstore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argstore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envstore = terminalenv("");
-    for (const std::string& e : env) {
-      // Each one replaces the variable of its name.
-      const std::string name = e.substr(0, e.find('=') + 1);
-      std::erase_if(envstore, [&](const std::string& v) { return v.starts_with(name); });
-      envstore.push_back(e);
-    }
-    std::vector<char*> envp;
-    for (auto& e : envstore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string dir = workdir.string();
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      if (!controlling.empty()) {
-        // A new session takes the first terminal it opens as its own.
-        setsid();
-        const int tty = open(controlling.c_str(), O_RDWR);
-        if (tty < 0) _exit(126);
-        close(tty);
-      }
-      if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0 ||
-          chdir(dir.c_str()) != 0)
-        _exit(126);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    in_ = in[1];
-    out_ = out[0];
-    err_ = err[0];
-  }
-  child(const child&) = delete;
-  child& operator=(const child&) = delete;
-  ~child() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {in_, out_, err_})
-      if (fd >= 0) close(fd);
-  }
-
-  void send(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = write(in_, text.data() + done, text.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw std::runtime_error("cannot write to the program");
-      done += static_cast<std::size_t>(n);
-    }
-  }
-
-  // The next line of standard output, with its line feed; what came when the
-  // program writes none in time.
-  std::string readline() {
-    std::string line;
-    char c = 0;
-    while (line.empty() || line.back() != '\n') {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, patiencems) <= 0) break;
-      if (read(out_, &c, 1) != 1) break;
-      line += c;
-    }
-    return line;
-  }
-
-  // Sends `input`, closes standard input, and gathers everything until the end.
-  ran finish(const std::string& input = "") {
-    ran r;
-    std::size_t sent = 0;
-    std::array<pollfd, 3> fds = {{{out_, POLLIN, 0}, {err_, POLLIN, 0}, {in_, POLLOUT, 0}}};
-    std::array<std::string*, 2> into = {&r.out, &r.err};
-    if (input.empty()) closefd(in_);
-    // A full pipe must not block the writing while the program's output waits.
-    if (in_ >= 0) fcntl(in_, F_SETFL, O_NONBLOCK);
-    fds[2].fd = in_;
-    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-      if (poll(fds.data(), fds.size(), patiencems) <= 0) break;
-      for (std::size_t i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-        char buf[65536];
-        const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-        if (n > 0) {
-          into[i]->append(buf, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-          closefd(i == 0 ? out_ : err_);
-          fds[i].fd = -1;
-        }
-      }
-      if (fds[2].fd >= 0 && fds[2].revents != 0) {
-        const ssize_t n = write(in_, input.data() + sent, input.size() - sent);
-        if (n > 0) sent += static_cast<std::size_t>(n);
-        if (n < 0 && errno != EINTR) sent = input.size();
-        if (sent == input.size()) {
-          closefd(in_);
-          fds[2].fd = -1;
-        }
-      }
-    }
-    int ws = 0;
-    if (waitpid(pid_, &ws, 0) == pid_)
-      r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-    pid_ = -1;
-    return r;
-  }
-
- private:
-  static void closefd(int& fd) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
-
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1, err_ = -1;
-};
-
 ran runquintaro(const std::vector<std::string>& args, const std::string& input = "") {
-  return child(args).finish(input);
+  return pipedrun(args).finish(input);
 }
 
 const fs::path examples = fs::path(QUINTARO_SOURCE_DIR) / "forms/examples";
@@ -331,7 +185,7 @@ TEST(quintaroexpressions, StandardInputGivesOneLineForEachLineThatIsNotBlank) {
        2},
   };
   for (const row& r : rows) {
-    const ran got = child(r.args).finish(r.input);
+    const ran got = pipedrun(r.args).finish(r.input);
     EXPECT_EQ(got.out, r.out) << r.label;
     EXPECT_EQ(got.err, r.err) << r.label;
     EXPECT_EQ(got.status, r.status) << r.label;
@@ -339,7 +193,7 @@ TEST(quintaroexpressions, StandardInputGivesOneLineForEachLineThatIsNotBlank) {
 }
 
 TEST(quintaroexpressions, ServesAsACoprocess) {
-  child c({"-e", "-"});
+  pipedrun c({"-e", "-"});
   c.send("2^10\n");
   EXPECT_EQ(c.readline(), "1024\n");
   c.send("1/0\n");
@@ -439,15 +293,16 @@ TEST(quintaroevalform, FindsAFormByNameAsARunDoes) {
   fs::create_directory(config.path() / "quintaro");
   fs::copy_file(examples / "LOAN.FMT", config.path() / "quintaro/LOAN.FMT");
   const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config.path().string()};
-  const ran got = child({"--eval", "loan", "Principal=200000", "Rate=5", "Years=30", "--json"},
-                        elsewhere.path(), "", env)
+  const ran got = pipedrun({"--eval", "loan", "Principal=200000", "Rate=5", "Years=30", "--json"},
+                           {.workdir = elsewhere.path(), .env = env})
                       .finish();
   EXPECT_EQ(got.out,
             "{\"Principal\": \"200000\", \"Rate\": \"5\", \"Years\": \"30\", \"Months\": "
             "\"360\", \"Payment\": \"1,073.64\", \"Total\": \"386,510.40\", \"Interest\": "
             "\"186,510.40\", \"Memory\": \"0\"}\n");
   EXPECT_EQ(got.err, "");
-  const ran none = child({"--eval", "nosuch"}, elsewhere.path(), "", env).finish();
+  const ran none =
+      pipedrun({"--eval", "nosuch"}, {.workdir = elsewhere.path(), .env = env}).finish();
   EXPECT_TRUE(none.err.starts_with("quintaro: nosuch: no such file here, nor a form of that name"))
       << none.err;
   EXPECT_EQ(none.out, "");
@@ -560,11 +415,12 @@ TEST(quintaroevalform, LinesFollowTheLocaleAndJsonIsAlwaysUtf8) {
   const std::vector<std::string> args = {"--eval", (dir.path() / "QUINTARO.FMT").string(),
                                          "Grad\xc2\xb0=5\xc2\xb0"};
   const std::vector<std::string> c = {"LANG=C", "LC_ALL=C"};
-  EXPECT_EQ(child(args).finish().out, "Grad\xc2\xb0\t5\xc2\xb0\n");
-  EXPECT_EQ(child(args, dir.path(), "", c).finish().out, "Grado\t5o\n");
+  EXPECT_EQ(pipedrun(args).finish().out, "Grad\xc2\xb0\t5\xc2\xb0\n");
+  EXPECT_EQ(pipedrun(args, {.workdir = dir.path(), .env = c}).finish().out, "Grado\t5o\n");
   std::vector<std::string> json = args;
   json.push_back("--json");
-  EXPECT_EQ(child(json, dir.path(), "", c).finish().out, "{\"Grad\xc2\xb0\": \"5\xc2\xb0\"}\n");
+  EXPECT_EQ(pipedrun(json, {.workdir = dir.path(), .env = c}).finish().out,
+            "{\"Grad\xc2\xb0\": \"5\xc2\xb0\"}\n");
 }
 
 // Each way from the shell runs with a controlling terminal that it must
@@ -592,7 +448,7 @@ TEST(quintaroshell, NoTerminalIsTouched) {
        "a\t3\nb\t4\nc\t5\nAngle A\t36.869897646\nAngle B\t53.130102354\nArea\t6\nPerimeter\t12\n"},
   };
   for (const row& r : rows) {
-    const ran got = child(r.args, fs::current_path(), slave).finish(r.input);
+    const ran got = pipedrun(r.args, {.controlling = slave}).finish(r.input);
     EXPECT_EQ(got.out, r.out) << r.args[1];
     EXPECT_NE(got.status, 126) << "the terminal could not be made the controlling one";
   }

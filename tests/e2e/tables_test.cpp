@@ -2,25 +2,19 @@
 // --plot of expressions and of a form's fields in the terminal and as SVG,
 // and the shell's outputs on descriptors that take their time.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "pipedrun.h"
 #include "workdir.h"
 
 namespace quintaro::e2e {
@@ -31,109 +25,8 @@ namespace fs = std::filesystem;
 // The loan of the examples with plain numbers, whatever formats the shipped one gains.
 const std::string loan = (e2eformsdir / "plainloan.fmt").string();
 
-struct ran {
-  int status = -1;
-  std::string out, err;
-};
-
-// The program on pipes, in a home and folders of its own; `nonblocking`
-// makes its standard input and output non-blocking, as a coprocess's
-// shared pipes may be, and the output pipe as small as the kernel allows.
-class run {
- public:
-  explicit run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-               bool nonblocking = false) {
-    std::array<int, 2> in{}, out{}, err{};
-    if (pipe2(in.data(), O_CLOEXEC) != 0 || pipe2(out.data(), O_CLOEXEC) != 0 ||
-        pipe2(err.data(), O_CLOEXEC) != 0)
-      throw std::runtime_error("pipe2 failed");
-    if (nonblocking) {
-      fcntl(out[1], F_SETPIPE_SZ, 4096);
-      for (int fd : {in[0], out[1]}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
-    std::vector<std::string> argstore = {QUINTARO_BINARY};
-    argstore.insert(argstore.end(), args.begin(), args.end());
-    std::vector<std::string> envstore = {"PATH=/usr/bin:/bin", "HOME=" + home_.path().string(),
-                                         "XDG_CONFIG_HOME=" + (home_.path() / "config").string(),
-                                         "XDG_STATE_HOME=" + (home_.path() / "state").string(),
-                                         "ASAN_OPTIONS=detect_leaks=0"};
-    envstore.insert(envstore.end(), env.begin(), env.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argstore) argv.push_back(a.data());
-    for (auto& e : envstore) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    in_ = in[1];
-    out_ = out[0];
-    err_ = err[0];
-  }
-  run(const run&) = delete;
-  run& operator=(const run&) = delete;
-  ~run() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {in_, out_, err_})
-      if (fd >= 0) close(fd);
-  }
-
-  void send(const std::string& text) const {
-    ASSERT_EQ(write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  std::string readline() const {
-    std::string line;
-    char c = 0;
-    while (line.empty() || line.back() != '\n') {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 10000) <= 0 || read(out_, &c, 1) != 1) break;
-      line += c;
-    }
-    return line;
-  }
-
-  // Standard input closed, every output read to its end.
-  ran finish() {
-    close(in_);
-    in_ = -1;
-    ran r;
-    std::array<pollfd, 2> fds = {{{out_, POLLIN, 0}, {err_, POLLIN, 0}}};
-    std::array<std::string*, 2> into = {&r.out, &r.err};
-    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-      if (poll(fds.data(), fds.size(), 20000) <= 0) break;
-      for (std::size_t i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-        char buf[65536];
-        const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-        if (n > 0)
-          into[i]->append(buf, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR)
-          fds[i].fd = -1;
-      }
-    }
-    int ws = 0;
-    if (waitpid(pid_, &ws, 0) == pid_) r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128;
-    pid_ = -1;
-    return r;
-  }
-
- private:
-  workdir home_;
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1, err_ = -1;
-};
-
 ran quintaro(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-  return run(args, env).finish();
+  return pipedrun(args, {.locale = "", .env = env}).finish();
 }
 
 // A plain --eval's value of one field.
@@ -453,7 +346,7 @@ TEST(quintaroplots, SvgHoldsThePointsInOrder) {
 }
 
 TEST(quintaroshellio, ExpressionsFromANonBlockingInputWaitForEachLine) {
-  run c({"-e", "-"}, {}, true);
+  pipedrun c({"-e", "-"}, {.locale = "", .nonblocking = true});
   c.send("2^10\n");
   EXPECT_EQ(c.readline(), "1024\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -476,7 +369,7 @@ TEST(quintaroshellio, EveryOutputReachesANonBlockingPipeWithALateReader) {
       {{"-e", "-"}, 0},
   };
   for (const row& r : rows) {
-    run c(r.args, {}, true);
+    pipedrun c(r.args, {.locale = "", .nonblocking = true});
     // The reader comes late: the program has met a full pipe by then.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const ran got = c.finish();

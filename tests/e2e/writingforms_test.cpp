@@ -3,22 +3,15 @@
 // functions, constants, comments, notab, the fitting of a number result to
 // its cells, and the warnings of --check.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "calcform.h"
 #include "harness.h"
+#include "pipedrun.h"
 #include "workdir.h"
 
 namespace quintaro::e2e {
@@ -26,67 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ran {
-  int status = -1;
-  std::string out, err;
-};
-
 // The program without a terminal, in `dir`, its home and XDG folders there.
 ran runin(const workdir& dir, const std::vector<std::string>& args) {
-  std::array<int, 2> out{}, err{};
-  if (pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0)
-    throw std::runtime_error("pipe2 failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-  std::vector<std::string> argstore = {QUINTARO_BINARY};
-  argstore.insert(argstore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argstore) argv.push_back(a.data());
-  argv.push_back(nullptr);
   const std::string home = dir.path().string();
-  std::vector<std::string> envstore = {"PATH=/usr/bin:/bin",
-                                       "ASAN_OPTIONS=detect_leaks=0",
-                                       "HOME=" + home,
-                                       "XDG_CONFIG_HOME=" + home + "/config",
-                                       "XDG_STATE_HOME=" + home + "/state",
-                                       "LC_ALL=C.UTF-8"};
-  std::vector<char*> envp;
-  for (auto& e : envstore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned =
-      posix_spawn(&pid, QUINTARO_BINARY, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  if (spawned != 0) throw std::runtime_error("posix_spawn failed");
-  ran r;
-  std::array<pollfd, 2> fds = {{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}};
-  std::array<std::string*, 2> into = {&r.out, &r.err};
-  for (int open = 2; open > 0;) {
-    if (poll(fds.data(), fds.size(), 10000) <= 0) break;
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buf[4096];
-      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) {
-        into[i]->append(buf, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (auto& f : fds)
-    if (f.fd >= 0) close(f.fd);
-  int ws = 0;
-  if (waitpid(pid, &ws, 0) == pid) r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-  return r;
+  return runwithoutinput(QUINTARO_BINARY, args, dir.path(),
+                         {"PATH=/usr/bin:/bin", "ASAN_OPTIONS=detect_leaks=0", "HOME=" + home,
+                          "XDG_CONFIG_HOME=" + home + "/config",
+                          "XDG_STATE_HOME=" + home + "/state", "LC_ALL=C.UTF-8"});
 }
 
 // The line NAME<TAB>TEXT of --eval's output, or "(none)".

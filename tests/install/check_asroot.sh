@@ -14,19 +14,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 user=quintaro-test
 
 [ "$(id -u)" = 0 ] || { echo "not root: the install as root is not tried"; exit 77; }
-for tool in useradd userdel runuser make cmake; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "no $tool here: the install as root is not tried"; exit 77; }
-done
+# shellcheck source=tests/install/checks.sh
+. "$here/checks.sh"
+needtools "the install as root is not tried" useradd userdel runuser make cmake
 if [ -e /usr/local/bin/quintaro ] || [ -e /usr/local/share/quintaro ]; then
   echo "a quintaro is installed in /usr/local: the install as root is not tried"
   exit 77
 fi
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -5,12 +5,10 @@
 # Usage: check_build.sh <cmake> <source dir> <work dir>
 set -u
 cmake=$1 source=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/install/checks.sh
+. "$here/checks.sh"
 
 # The packages make run would install, read from the recipe it would run.
 recipe=$(make -n -C "$source" run 2>&1)

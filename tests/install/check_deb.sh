@@ -11,16 +11,11 @@
 # Exits 77 (skipped) without dpkg-deb, dpkg-shlibdeps, file or lintian.
 set -u
 source=$1 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in dpkg-deb dpkg-shlibdeps dpkg-buildflags file lintian readelf; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "no $tool here: the package is not checked"; exit 77; }
-done
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/install/checks.sh
+. "$here/checks.sh"
+needtools "the package is not checked" dpkg-deb dpkg-shlibdeps dpkg-buildflags file lintian readelf
 
 rm -rf "$work"
 mkdir -p "$work"

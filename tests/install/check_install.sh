@@ -6,11 +6,8 @@ set -u
 cmake=$1 build=$2 source=$3 version=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/install/checks.sh
+. "$here/checks.sh"
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/quintaro-install.XXXXXX") || exit 1
 trap 'rm -rf "$prefix"' EXIT

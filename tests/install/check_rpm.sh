@@ -11,15 +11,9 @@ set -u
 source=$1 work=$2 version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in rpmbuild rpmlint rpm2cpio cpio; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "no $tool here: the RPM is not checked (make test installs rpm and rpmlint)"; exit 77; }
-done
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/install/checks.sh
+. "$here/checks.sh"
+needtools "the RPM is not checked (make test installs rpm and rpmlint)" rpmbuild rpmlint rpm2cpio cpio
 
 rm -rf "$work"
 mkdir -p "$work/SOURCES"
