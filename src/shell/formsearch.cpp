@@ -8,6 +8,7 @@
 #include "formdb/formdb.h"
 #include "formdb/formfile.h"
 #include "shell/loadform.h"
+#include "sys/xdgfolder.h"
 
 namespace quintaro {
 
@@ -138,10 +139,8 @@ formplaces findplaces(const char* xdgconfighome, const char* home, const fs::pat
                       std::string_view datafrombin, const char* xdgconfigdirs,
                       const char* xdgdatadirs) {
   formplaces places;
-  if (xdgconfighome != nullptr && fs::path(xdgconfighome).is_absolute())
-    places.user = fs::path(xdgconfighome) / "quintaro";
-  else if (home != nullptr && *home != '\0')
-    places.user = fs::path(home) / ".config" / "quintaro";
+  if (const auto config = xdgfolder(xdgconfighome, home, ".config"))
+    places.user = *config / "quintaro";
   places.installed = (program.parent_path() / datafrombin).lexically_normal();
   if (!places.installed.has_filename()) places.installed = places.installed.parent_path();
   places.examples = places.installed / "examples";
